@@ -1,0 +1,28 @@
+// The sprite table: 127 regions of the sprite sheet copied into their own bitmaps at start-up.
+#include "assets/assets.h"
+#include "assets/sprite_catalogue.h"
+
+BITMAP* sprite_sheet = nullptr;
+BITMAP* panic_picture = nullptr;
+std::array<BITMAP*, sprite_count> sprites{};
+std::array<Glyph, glyph_count> glyphs{};
+
+namespace {
+
+void cut_one(int entry, int src_x, int src_y, int w, int h) {
+    sprites[entry] = create_bitmap(w, h);
+    blit(sprite_sheet, sprites[entry], src_x, src_y, 0, 0, w, h);
+}
+
+} // namespace
+
+void cut_sprites() {
+    for (const SpriteRun& run : sprite_runs)
+        for (int k = 0; k < run.count; ++k)
+            cut_one(run.first + k, run.src_x + k * run.step_x, run.src_y, run.w, run.h);
+    for (int k = 0; k < glyph_count; ++k) {
+        const GlyphRegion& g = glyph_regions[k];
+        cut_one(first_glyph_sprite + k, g.src_x, g.src_y, g.w, g.h);
+        glyphs[k].glyph_advance = g.w + 1;
+    }
+}

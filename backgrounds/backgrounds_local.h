@@ -1,0 +1,11 @@
+// Shared inside backgrounds/ only: the point-cloud and floor steps the selector dispatches to.
+#pragma once
+
+#include "backgrounds/backgrounds.h"
+
+// Point clouds of backgrounds 4, 6, 7 and 8, with their zoom.
+void update_point_cloud();
+// The scrolling tile floor of background 9.
+void draw_tile_floor();
+// The sphere and blobs presets, drawn from the game's generator.
+void build_cloud_presets();

@@ -1,0 +1,16 @@
+// The panic key: a full-screen picture of "work" and silence until any key is pressed.
+#include "assets/assets.h"
+#include "shell/platform.h"
+#include "shell/shell.h"
+
+void panic_screen() {
+    set_clip_rect(pages[0], 0, 0, 639, 479);
+    set_clip_rect(pages[1], 0, 0, 639, 479);
+    platform_pause_music();
+    // Always page 1, whichever page is the back page.
+    blit(panic_picture, pages[1], 0, 0, 0, 0, 640, 480);
+    clear_keybuf();
+    platform_show_page(pages[1]);
+    platform_wait_key();
+    platform_resume_music();
+}

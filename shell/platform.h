@@ -1,0 +1,40 @@
+// The few calls that differ between the real game and a headless run (replay, tests). The game
+// links platform_allegro.cpp; the replay tool and the tests link platform_headless.cpp.
+#pragma once
+
+#include <allegro.h>
+
+// Brings up the library (with its display system, or none when headless). False when there is
+// no display to run on; the caller leaves with a message.
+bool platform_install_system();
+
+// Keyboard, mouse, timer and joystick; their results are not examined.
+void platform_install_devices();
+
+// The 640x480 256-colour mode. False when it cannot be set.
+bool platform_set_graphics_mode();
+
+// Sound and MIDI; returns the library's result (0 on success).
+int platform_install_sound();
+
+// Calls tick once a second (the headless run ticks by pass count instead).
+void platform_start_timer(void (*tick)());
+
+// Makes the two drawing pages. Real video pages where the display has room for two, otherwise
+// two memory pages shown by copying to the screen.
+void platform_create_pages(BITMAP* pages[2]);
+
+// Shows a finished page.
+void platform_show_page(BITMAP* page);
+
+// Puts the pointer at (x, y), unclamped, as the X11 mouse driver does.
+void platform_position_mouse(int x, int y);
+
+// Waits for a key and discards it.
+void platform_wait_key();
+
+// Sound and music.
+void platform_play_sample(SAMPLE* sample, int volume);
+void platform_play_music(MIDI* tune);
+void platform_pause_music();
+void platform_resume_music();

@@ -1,0 +1,82 @@
+// The platform layer of the real game: an X11 window, real devices, sound through the library.
+#include <cerrno>
+#include <cstdlib>
+
+#include "shell/platform.h"
+
+namespace {
+
+// True when the pages are memory bitmaps that are shown by copying them to the screen.
+bool pages_in_memory = false;
+
+} // namespace
+
+bool platform_install_system() {
+    return install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) == 0;
+}
+
+void platform_install_devices() {
+    install_keyboard();
+    install_mouse();
+    install_timer();
+    install_joystick(JOY_TYPE_AUTODETECT);
+}
+
+bool platform_set_graphics_mode() {
+    return set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) == 0;
+}
+
+int platform_install_sound() {
+    return install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+}
+
+void platform_start_timer(void (*tick)()) {
+    install_int(tick, 1000);
+}
+
+// Two video pages flip without copying; but X11 has room for only one (the screen itself), and
+// drawing on the visible screen would flicker. Then both pages live in memory and each finished
+// page is copied to the screen whole.
+void platform_create_pages(BITMAP* pages[2]) {
+    pages[0] = create_video_bitmap(640, 480);
+    pages[1] = create_video_bitmap(640, 480);
+    if (pages[0] && pages[1])
+        return;
+    for (int i = 0; i < 2; ++i) {
+        if (pages[i])
+            destroy_bitmap(pages[i]);
+        pages[i] = create_bitmap(640, 480);
+    }
+    pages_in_memory = true;
+}
+
+void platform_show_page(BITMAP* page) {
+    if (pages_in_memory)
+        blit(page, screen, 0, 0, 0, 0, 640, 480);
+    else
+        show_video_bitmap(page);
+}
+
+void platform_position_mouse(int x, int y) {
+    position_mouse(x, y);
+}
+
+void platform_wait_key() {
+    readkey();
+}
+
+void platform_play_sample(SAMPLE* sample, int volume) {
+    play_sample(sample, volume, 127, 1000, 0);
+}
+
+void platform_play_music(MIDI* tune) {
+    play_midi(tune, -1);
+}
+
+void platform_pause_music() {
+    midi_pause();
+}
+
+void platform_resume_music() {
+    midi_resume();
+}

@@ -1,0 +1,66 @@
+// The platform layer of a headless run: no display, no devices, no clock. Time advances only when
+// the driver calls the timer callback; the pointer is emulated as the X11 driver behaves.
+#include <cerrno>
+#include <cstdlib>
+
+#include "shell/platform.h"
+#include "shell/platform_headless.h"
+
+HeadlessRecord headless_record;
+void (*headless_on_show)(BITMAP* page) = nullptr;
+
+bool platform_install_system() {
+    return install_allegro(SYSTEM_NONE, &errno, std::atexit) == 0;
+}
+
+// No keyboard, mouse or joystick driver: their state arrays stay plain globals that the driver of
+// the run sets before each pass.
+void platform_install_devices() {}
+
+bool platform_set_graphics_mode() {
+    return true;
+}
+
+int platform_install_sound() {
+    return install_sound(DIGI_NONE, MIDI_NONE, nullptr);
+}
+
+void platform_start_timer(void (*)()) {}
+
+void platform_create_pages(BITMAP* pages[2]) {
+    pages[0] = create_bitmap(640, 480);
+    pages[1] = create_bitmap(640, 480);
+}
+
+void platform_show_page(BITMAP* page) {
+    headless_record.last_shown_page = page;
+    ++headless_record.pages_shown;
+    if (headless_on_show)
+        headless_on_show(page);
+}
+
+// The X11 mouse driver puts the pointer exactly where asked, without clamping.
+void platform_position_mouse(int x, int y) {
+    mouse_x = x;
+    mouse_y = y;
+    ++headless_record.pointer_moves;
+}
+
+// Nobody can press a key: the wait ends at once.
+void platform_wait_key() {
+    ++headless_record.key_waits;
+}
+
+void platform_play_sample(SAMPLE*, int) {}
+
+void platform_play_music(MIDI*) {
+    ++headless_record.music_started;
+}
+
+void platform_pause_music() {
+    ++headless_record.music_pauses;
+}
+
+void platform_resume_music() {
+    ++headless_record.music_resumes;
+}

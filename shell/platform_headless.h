@@ -1,0 +1,21 @@
+// What a headless run (replay tool, tests) can see of the platform layer: the page last shown and
+// how often the music was paused and resumed.
+#pragma once
+
+#include <allegro.h>
+#include <cstdint>
+
+struct HeadlessRecord {
+    BITMAP* last_shown_page = nullptr;
+    std::int32_t pages_shown = 0;
+    std::int32_t music_started = 0;
+    std::int32_t music_pauses = 0;
+    std::int32_t music_resumes = 0;
+    std::int32_t key_waits = 0;
+    std::int32_t pointer_moves = 0;
+};
+
+extern HeadlessRecord headless_record;
+
+// Called with every page shown, when set (the replay tool writes frames through it).
+extern void (*headless_on_show)(BITMAP* page);

@@ -1,0 +1,103 @@
+// Start-up and shutdown: the devices, the data file, the pages and sprites, the music, and the
+// state the main loop begins with.
+#include <cstdio>
+#include <string>
+
+#include "assets/assets.h"
+#include "backgrounds/backgrounds.h"
+#include "player/player.h"
+#include "screens/screens.h"
+#include "shell/platform.h"
+#include "shell/shell.h"
+#include "waves/waves.h"
+
+BITMAP* pages[2] = {nullptr, nullptr};
+
+namespace {
+
+void clip_whole_page(BITMAP* page) {
+    set_clip_rect(page, 0, 0, 639, 479);
+}
+
+bool all_sprites_made() {
+    int made = 0;
+    for (BITMAP* sprite : sprites)
+        made += sprite != nullptr;
+    return made == 127;
+}
+
+// Every later step draws on both pages and all 127 sprites: without memory for them there is no
+// game to run.
+int fail_for_memory() {
+    shutdown();
+    allegro_exit();
+    std::fprintf(stderr, "snoff: out of memory for the drawing pages and sprites\n");
+    return 1;
+}
+
+} // namespace
+
+int startup() {
+    // Without a display the library cannot start, and any further call would crash.
+    if (!platform_install_system()) {
+        std::fprintf(stderr,
+                     "snoff: cannot start: no display to open a window on (is DISPLAY set?)\n");
+        return 1;
+    }
+    platform_install_devices();
+    if (!platform_set_graphics_mode()) {
+        const std::string reason = allegro_error;
+        allegro_exit();
+        std::fprintf(stderr, "snoff: cannot set the 640x480 256-colour graphics mode: %s\n",
+                     reason.c_str());
+        return 1;
+    }
+    if (platform_install_sound() != 0) {
+        allegro_message("Erreur init son \n%s\n", allegro_error);
+        return 1;
+    }
+    platform_start_timer(timer_tick);
+    randomise_backgrounds();
+    init_objects();
+    game_data = load_game_data();
+    if (!game_data) {
+        allegro_exit();
+        std::printf("Je ne peux pas lire le fichier dat !\n\n");
+        return 1;
+    }
+    set_palette(static_cast<RGB*>(game_data[game_palette].dat));
+    platform_create_pages(pages);
+    if (!pages[0] || !pages[1])
+        return fail_for_memory();
+    clip_whole_page(pages[0]);
+    clip_whole_page(pages[1]);
+    sprite_sheet = data_bitmap(sprite_sheet_object);
+    panic_picture = data_bitmap(panic_picture_object);
+    cut_sprites();
+    if (!all_sprites_made())
+        return fail_for_memory();
+    platform_play_music(static_cast<MIDI*>(game_data[music].dat));
+    clear_keybuf();
+    kills_to_next_wave = 40;
+    banner_y = 601;
+    background = 10;
+    last_wave = no_wave;
+    wave = title_wave;
+    return 0;
+}
+
+void shutdown() {
+    for (BITMAP*& page : pages) {
+        if (page)
+            destroy_bitmap(page);
+        page = nullptr;
+    }
+    for (BITMAP*& sprite : sprites) {
+        if (sprite)
+            destroy_bitmap(sprite);
+        sprite = nullptr;
+    }
+    if (game_data)
+        unload_datafile(game_data);
+    game_data = nullptr;
+}

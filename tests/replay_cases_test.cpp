@@ -1,0 +1,108 @@
+// Replays as regression cases: each tests/replays/<case>.script is run through snoff-replay in a
+// fresh process, and every line of <case>.expect names a pass and the trace fields it must show.
+// The first line of the .expect file may give the run's options: "# args: --passes 300 ...".
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+Fields parse_fields(const std::string& line) {
+    Fields fields;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) {
+        const std::size_t eq = word.find('=');
+        if (eq != std::string::npos)
+            fields[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return fields;
+}
+
+std::string run_and_capture(const std::string& command, int& status) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    status = pclose(pipe);
+    return output;
+}
+
+std::vector<std::string> replay_cases() {
+    std::vector<std::string> cases;
+    for (const auto& entry : fs::directory_iterator(SNOFF_REPLAY_CASES))
+        if (entry.path().extension() == ".script")
+            cases.push_back(entry.path().stem().string());
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+class ReplayCase : public testing::TestWithParam<std::string> {};
+
+TEST_P(ReplayCase, TraceMatchesExpectations) {
+    const fs::path dir = SNOFF_REPLAY_CASES;
+    const fs::path script = dir / (GetParam() + ".script");
+    std::ifstream expect_file(dir / (GetParam() + ".expect"));
+    ASSERT_TRUE(expect_file) << "missing " << GetParam() << ".expect";
+
+    std::string args;
+    std::vector<std::string> expectations;
+    std::string line;
+    while (std::getline(expect_file, line)) {
+        if (line.rfind("# args:", 0) == 0)
+            args = line.substr(7);
+        else if (!line.empty() && line[0] != '#')
+            expectations.push_back(line);
+    }
+
+    int status = 0;
+    const std::string output = run_and_capture(
+        std::string(SNOFF_REPLAY) + " --script " + script.string() + " " + args, status);
+    ASSERT_EQ(status, 0) << output;
+
+    std::map<std::string, Fields> trace_by_pass;
+    std::istringstream lines(output);
+    while (std::getline(lines, line)) {
+        Fields fields = parse_fields(line);
+        trace_by_pass[fields["pass"]] = fields;
+    }
+    for (const std::string& expectation : expectations) {
+        const Fields wanted = parse_fields(expectation);
+        const auto pass = wanted.find("pass");
+        ASSERT_NE(pass, wanted.end()) << "expectation without pass: " << expectation;
+        const auto traced = trace_by_pass.find(pass->second);
+        ASSERT_NE(traced, trace_by_pass.end()) << "no trace line for pass " << pass->second;
+        for (const auto& [name, value] : wanted) {
+            const auto got = traced->second.find(name);
+            ASSERT_NE(got, traced->second.end()) << "trace has no field " << name;
+            EXPECT_EQ(got->second, value) << "pass " << pass->second << ", field " << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, ReplayCase, testing::ValuesIn(replay_cases()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace

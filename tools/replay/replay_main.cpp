@@ -1,0 +1,238 @@
+// snoff-replay: runs the game's own code with no window, no devices and no clock, pass by pass,
+// from a script of inputs, and prints the game's state as trace lines.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <allegro.h>
+#include <loadpng.h>
+
+#include "assets/assets.h"
+#include "shell/platform_headless.h"
+#include "shell/shell.h"
+#include "tools/replay/script.h"
+#include "tools/replay/trace.h"
+#include "waves/path_tables.h"
+
+namespace {
+
+constexpr const char* usage_text =
+    "usage: snoff-replay [--script FILE] [--passes N] [--pass-rate P]\n"
+    "                    [--trace-every K] [--frames DIR] [--frames-every K] [--paths]\n"
+    "Runs the game headless from a script of inputs and prints its state.\n"
+    "  --script FILE      inputs: lines of \"N field=value ...\" (from pass N on)\n"
+    "  --passes N         passes to run (default 1000)\n"
+    "  --pass-rate P      passes per emulated second (default 250)\n"
+    "  --trace-every K    print a trace line after every K-th pass (default 0: last only)\n"
+    "  --frames DIR       write drawn frames as DIR/pass-NNNNNNN.png\n"
+    "  --frames-every K   write every K-th drawn frame (default 1)\n"
+    "  --paths            print the path tables as JSON and exit\n";
+
+struct Options {
+    std::string script_file;
+    std::int32_t passes = 1000;
+    std::int32_t pass_rate = 250;
+    std::int32_t trace_every = 0;
+    std::string frames_dir;
+    std::int32_t frames_every = 1;
+    bool paths = false;
+    bool help = false;
+};
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "snoff-replay: %s (try --help)\n", message.c_str());
+    return 2;
+}
+
+bool number_at_least(const std::string& text, std::int32_t least, std::int32_t& value) {
+    return parse_plain_int(text, value) && value >= least;
+}
+
+// Returns 0 when the options are good, else the exit status after the message.
+int parse_options(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (name == "-h" || name == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (name == "--paths") {
+            options.paths = true;
+            continue;
+        }
+        std::string value;
+        bool has_value = false;
+        const std::size_t eq = name.find('=');
+        if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            has_value = true;
+        }
+        const bool takes_value = name == "--script" || name == "--passes" ||
+                                 name == "--pass-rate" || name == "--trace-every" ||
+                                 name == "--frames" || name == "--frames-every";
+        if (!takes_value)
+            return usage_error("unknown option '" + std::string(argv[i]) + "'");
+        if (!has_value) {
+            if (i + 1 >= argc)
+                return usage_error("option " + name + " needs a value");
+            value = argv[++i];
+        }
+        bool good = true;
+        if (name == "--script")
+            options.script_file = value;
+        else if (name == "--frames")
+            options.frames_dir = value;
+        else if (name == "--passes")
+            good = number_at_least(value, 0, options.passes);
+        else if (name == "--pass-rate")
+            good = number_at_least(value, 1, options.pass_rate);
+        else if (name == "--trace-every")
+            good = number_at_least(value, 0, options.trace_every);
+        else
+            good = number_at_least(value, 1, options.frames_every);
+        if (!good || (value.empty() && (name == "--script" || name == "--frames")))
+            return usage_error("bad value '" + value + "' for " + name);
+    }
+    return 0;
+}
+
+template <std::size_t N>
+void print_path(const char* name, const std::array<PathPoint, N>& path, bool last) {
+    std::printf("\"%s\": [", name);
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        std::printf("%s[%d, %d]", i ? ", " : "", static_cast<int>(path[i].x),
+                    static_cast<int>(path[i].y));
+    std::printf("]%s", last ? "" : ", ");
+}
+
+void print_paths() {
+    std::printf("{");
+    print_path("path_1", path_1, false);
+    print_path("path_2", path_2, false);
+    print_path("path_3", path_3, false);
+    print_path("path_4", path_4, false);
+    print_path("path_5", path_5, false);
+    print_path("path_6", path_6, true);
+    std::printf("}\n");
+}
+
+// The inputs the script holds at the moment; applied to the library's own input globals.
+struct HeldInput {
+    std::int32_t mouse_b = 0;
+    std::uint32_t keys = 0;
+    std::uint32_t joy = 0;
+};
+
+void apply_line(const ScriptLine& line, HeldInput& held) {
+    if (line.mouse_x)
+        mouse_x = *line.mouse_x;
+    if (line.mouse_b)
+        held.mouse_b = *line.mouse_b;
+    if (line.keys)
+        held.keys = *line.keys;
+    if (line.joy)
+        held.joy = *line.joy;
+}
+
+void set_library_input(const HeldInput& held) {
+    mouse_b = held.mouse_b;
+    key[KEY_SPACE] = (held.keys & script_key_space) != 0;
+    key[KEY_LEFT] = (held.keys & script_key_left) != 0;
+    key[KEY_RIGHT] = (held.keys & script_key_right) != 0;
+    key[KEY_ESC] = (held.keys & script_key_esc) != 0;
+    key[KEY_F1] = (held.keys & script_key_f1) != 0;
+    key[KEY_F2] = (held.keys & script_key_f2) != 0;
+    key[KEY_F4] = (held.keys & script_key_f4) != 0;
+    key[KEY_F7] = (held.keys & script_key_f7) != 0;
+    key[KEY_F8] = (held.keys & script_key_f8) != 0;
+    joy[0].stick[0].axis[0].d1 = (held.joy & script_joy_left) != 0;
+    joy[0].stick[0].axis[0].d2 = (held.joy & script_joy_right) != 0;
+    joy[0].button[0].b = (held.joy & script_joy_fire) != 0;
+}
+
+// Frames go out through the page-show hook: the last page shown by a pass is what it shows.
+BITMAP* shown_page = nullptr;
+void remember_shown_page(BITMAP* page) {
+    shown_page = page;
+}
+
+bool write_frame(const std::string& dir, std::int64_t pass) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/pass-%07lld.png", static_cast<long long>(pass));
+    const std::string path = dir + name;
+    return save_png(path.c_str(), shown_page, static_cast<RGB*>(game_data[game_palette].dat)) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const int status = parse_options(argc, argv, options); status != 0)
+        return status;
+    if (options.help) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    if (options.paths) {
+        print_paths();
+        return 0;
+    }
+
+    Script script;
+    if (!options.script_file.empty()) {
+        std::ifstream in(options.script_file, std::ios::binary);
+        std::ostringstream text;
+        if (in)
+            text << in.rdbuf();
+        if (!in || in.bad()) {
+            std::fprintf(stderr, "snoff-replay: %s:0: cannot read the script\n",
+                         options.script_file.c_str());
+            return 2;
+        }
+        std::string error;
+        if (!parse_script(text.str(), options.script_file, script, error)) {
+            std::fprintf(stderr, "snoff-replay: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    if (const int status = startup(); status != 0)
+        return status;
+    headless_on_show = remember_shown_page;
+
+    HeldInput held;
+    mouse_x = 320;
+    set_library_input(held);
+    if (options.passes == 0)
+        std::printf("%s\n", trace_line(0).c_str());
+
+    std::size_t next_line = 0;
+    std::int64_t drawn_passes = 0;
+    for (std::int64_t pass = 1; pass <= options.passes; ++pass) {
+        while (next_line < script.lines.size() && script.lines[next_line].pass == pass)
+            apply_line(script.lines[next_line++], held);
+        set_library_input(held);
+        shown_page = nullptr;
+        const bool go_on = run_pass();
+        if (!options.frames_dir.empty() && skip_counter == 0 && shown_page) {
+            if (++drawn_passes % options.frames_every == 0 &&
+                !write_frame(options.frames_dir, pass)) {
+                std::fprintf(stderr, "snoff-replay: cannot write frames into %s\n",
+                             options.frames_dir.c_str());
+                return 1;
+            }
+        }
+        if (pass % options.pass_rate == 0)
+            timer_tick();
+        const bool last = pass == options.passes || !go_on;
+        if (last || (options.trace_every > 0 && pass % options.trace_every == 0))
+            std::printf("%s\n", trace_line(pass).c_str());
+        if (!go_on)
+            break;
+    }
+    shutdown();
+    return 0;
+}

@@ -1,0 +1,161 @@
+// Parsing replay scripts strictly: anything not in the contract is an error with its line.
+#include "tools/replay/script.h"
+
+#include <array>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<const char*, std::uint32_t>, 9> key_names{{
+    {"SPACE", script_key_space},
+    {"LEFT", script_key_left},
+    {"RIGHT", script_key_right},
+    {"ESC", script_key_esc},
+    {"F1", script_key_f1},
+    {"F2", script_key_f2},
+    {"F4", script_key_f4},
+    {"F7", script_key_f7},
+    {"F8", script_key_f8},
+}};
+
+constexpr std::array<std::pair<const char*, std::uint32_t>, 3> joy_names{{
+    {"LEFT", script_joy_left},
+    {"RIGHT", script_joy_right},
+    {"FIRE", script_joy_fire},
+}};
+
+template <std::size_t N>
+bool parse_name_list(const std::string& text,
+                     const std::array<std::pair<const char*, std::uint32_t>, N>& names,
+                     std::uint32_t& bits) {
+    bits = 0;
+    if (text == "-")
+        return true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        bool known = false;
+        for (const auto& [name, bit] : names) {
+            if (item == name) {
+                bits |= bit;
+                known = true;
+            }
+        }
+        if (!known) // also an empty item
+            return false;
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string> split_blanks(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !is_blank(line[i]))
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// Applies one field=value word to the line; false when malformed.
+bool parse_field(const std::string& word, ScriptLine& line) {
+    const std::size_t eq = word.find('=');
+    if (eq == std::string::npos)
+        return false;
+    const std::string field = word.substr(0, eq);
+    const std::string value = word.substr(eq + 1);
+    std::int32_t number = 0;
+    std::uint32_t bits = 0;
+    if (field == "mouse_x" && parse_plain_int(value, number)) {
+        line.mouse_x = number;
+        return true;
+    }
+    if (field == "mouse_b" && parse_plain_int(value, number)) {
+        line.mouse_b = number;
+        return true;
+    }
+    if (field == "keys" && parse_name_list(value, key_names, bits)) {
+        line.keys = bits;
+        return true;
+    }
+    if (field == "joy" && parse_name_list(value, joy_names, bits)) {
+        line.joy = bits;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool parse_plain_int(const std::string& text, std::int32_t& value) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        i = 1;
+    if (i == text.size())
+        return false;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > 2147483648LL)
+            return false;
+    }
+    const std::int64_t signed_value = negative ? -magnitude : magnitude;
+    if (signed_value > 2147483647LL)
+        return false;
+    value = static_cast<std::int32_t>(signed_value);
+    return true;
+}
+
+bool parse_script(const std::string& text, const std::string& name, Script& script,
+                  std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int line_number = 0;
+    std::int32_t previous_pass = 1;
+    while (std::getline(in, raw)) {
+        ++line_number;
+        const std::vector<std::string> words = split_blanks(raw);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        const std::string where = name + ":" + std::to_string(line_number) + ": ";
+        ScriptLine line;
+        if (!parse_plain_int(words[0], line.pass) || line.pass < 1) {
+            error = where + "a line must start with a pass number of 1 or more";
+            return false;
+        }
+        if (line.pass < previous_pass) {
+            error = where + "pass numbers must not decrease";
+            return false;
+        }
+        if (words.size() < 2) {
+            error = where + "a pass number needs at least one field=value";
+            return false;
+        }
+        for (std::size_t w = 1; w < words.size(); ++w) {
+            if (!parse_field(words[w], line)) {
+                error = where + "malformed field '" + words[w] + "'";
+                return false;
+            }
+        }
+        previous_pass = line.pass;
+        script.lines.push_back(line);
+    }
+    return true;
+}

@@ -1,0 +1,101 @@
+// The wave sequencer: notices the end of a wave, makes the change to the next one and decides
+// what moves on each pass of a game.
+#include "assets/assets.h"
+#include "backgrounds/backgrounds.h"
+#include "screens/screens.h"
+#include "waves/wave_table.h"
+#include "waves/waves_local.h"
+
+std::int32_t wave = 0;
+std::int32_t last_wave = 0;
+std::int32_t kills_to_next_wave = 0;
+std::int32_t background = 0;
+
+namespace {
+
+// The per-slot set-up of the new wave, slot by slot, with its draws in slot order.
+void set_up_enemies() {
+    for (int e = 0; e < enemy_slots; ++e) {
+        GameObject& o = objects[e];
+        switch (wave) {
+        case 0:
+            o.speed_y = 1;
+            break;
+        case 1: {
+            const std::int32_t r = random_draw();
+            o.speed_y = r % 3 + 1;
+            break;
+        }
+        case 9:
+            o.sprite_index = wave9_group_sprites[e / 10];
+            continue;
+        case 20: {
+            const std::int32_t r = random_draw();
+            o.speed_y = r % 2 + 1;
+            break;
+        }
+        case 24: {
+            const std::int32_t r1 = random_draw();
+            o.speed_y = r1 % 3 + 1;
+            const std::int32_t r2 = random_draw();
+            o.speed_x = r2 % 3 + 1;
+            break;
+        }
+        default:
+            break;
+        }
+        o.sprite_index = wave_sprites[wave];
+    }
+}
+
+} // namespace
+
+void update_wave() {
+    if (kills_to_next_wave == 0)
+        ++wave;
+    if (wave > 25)
+        wave = 0;
+    if (wave != last_wave)
+        start_wave();
+}
+
+void start_wave() {
+    last_wave = wave;
+    warp = 1;
+    warp_rising = 1;
+    start_sample(wave_sample);
+    if (++background > 9)
+        background = 0;
+    if (background == 0)
+        randomise_backgrounds();
+    if (background == 7)
+        copy_cloud_preset(sphere_preset);
+    if (background == 8)
+        copy_cloud_preset(blobs_preset);
+    bg_counter = 0;
+
+    banner_y = 480;
+    banner_length = banner_title_length(wave);
+    banner_x = banner_start_x(banner_length);
+    banner_phase = 1;
+
+    for (int e = 0; e < enemy_slots; ++e)
+        objects[e].sprite_index = wave;
+    set_up_enemies();
+    for (int e = 0; e < enemy_slots; ++e) {
+        objects[e].path_step = 0;
+        objects[e].active = 0;
+    }
+    for (int e = 0; e < wave_enemy_slots; ++e)
+        objects[e].retired = 0;
+    kills_to_next_wave = kills_per_wave;
+}
+
+void dispatch_wave() {
+    if (banner_phase >= 1) {
+        draw_banner();
+        return;
+    }
+    update_bonus_capsule();
+    wave_behaviours[wave]();
+}
