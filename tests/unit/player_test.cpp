@@ -116,6 +116,7 @@ TEST_F(PlayerTest, ShipIsClampedOnlyWhileAlive) {
 
     player_dying = 1;
     player_x = 607;
+    mouse_x = last_mouse_x = 607;
     update_player();
     EXPECT_EQ(player_x, 609) << "the wreck is steered unclamped";
     update_player();
