@@ -1,0 +1,192 @@
+// Input, the keys of the main loop, the new game and the panic screen.
+#include "game_fixture.h"
+
+namespace {
+
+class ShellTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        release_all_input();
+        clear_objects();
+        mouse_x = last_mouse_x = 320;
+        player_x = 320;
+        fire_held = 0;
+        energy = 64;
+        lives_lost = 0;
+        player_dying = 0;
+        death_timer = 0;
+        banner_phase = 0;
+        warp = 0;
+    }
+};
+
+TEST_F(ShellTest, MouseKeysAndStickSteerTogether) {
+    struct Case {
+        const char* name;
+        int mouse;
+        bool left, right, stick_left, stick_right;
+        int start_x, x_after, pointer_after;
+    };
+    const Case cases[] = {
+        {"unmoved pointer leaves the ship", 320, false, false, false, false, 100, 100, 320},
+        {"moved pointer takes the ship", 200, false, false, false, false, 100, 200, 200},
+        {"pointer first, then the key", 200, false, true, false, false, 100, 202, 202},
+        {"left and right cancel", 320, true, true, false, false, 100, 100, 100},
+        {"stick alone", 320, false, false, true, false, 100, 98, 98},
+        {"no clamp while reading", 320, true, false, false, false, 0, -2, -2},
+    };
+    for (const Case& c : cases) {
+        mouse_x = c.mouse;
+        last_mouse_x = 320;
+        player_x = c.start_x;
+        key[KEY_LEFT] = c.left;
+        key[KEY_RIGHT] = c.right;
+        joy[0].stick[0].axis[0].d1 = c.stick_left;
+        joy[0].stick[0].axis[0].d2 = c.stick_right;
+        read_input();
+        EXPECT_EQ(player_x, c.x_after) << c.name;
+        EXPECT_EQ(mouse_x, c.pointer_after) << c.name;
+    }
+}
+
+TEST_F(ShellTest, PointerFollowsTheShipAfterKeySteering) {
+    key[KEY_RIGHT] = 1;
+    read_input();
+    EXPECT_EQ(player_x, 322);
+    key[KEY_RIGHT] = 0;
+    player_x = 500; // whatever happened to the ship since, the pointer's new x wins once
+    read_input();
+    EXPECT_EQ(player_x, 322);
+    EXPECT_EQ(last_mouse_x, 322);
+}
+
+TEST_F(ShellTest, FireComesFromTheLeftButtonSpaceOrStick) {
+    struct Case {
+        int mouse_button;
+        bool space, stick;
+        std::int32_t fire;
+    };
+    const Case cases[] = {{0, false, false, 0}, {1, false, false, 1}, {2, false, false, 0},
+                          {3, false, false, 1}, {0, true, false, 1},  {0, false, true, 1}};
+    for (const Case& c : cases) {
+        mouse_b = c.mouse_button;
+        key[KEY_SPACE] = c.space;
+        joy[0].button[0].b = c.stick;
+        read_input();
+        EXPECT_EQ(fire_held, c.fire) << c.mouse_button << c.space << c.stick;
+    }
+}
+
+TEST_F(ShellTest, FunctionKeysDoNothingOnTheTitleScreen) {
+    wave = title_wave;
+    show_stats = 0;
+    const HeadlessRecord before = headless_record;
+    for (int k : {KEY_F1, KEY_F2, KEY_F4, KEY_F7, KEY_F8})
+        key[k] = 1;
+    for (int pass = 0; pass < 20; ++pass)
+        run_pass();
+    EXPECT_EQ(show_stats, 0);
+    EXPECT_EQ(headless_record.key_waits, before.key_waits);
+    EXPECT_EQ(headless_record.music_pauses, before.music_pauses);
+    EXPECT_EQ(headless_record.music_resumes, before.music_resumes);
+    EXPECT_EQ(wave, title_wave);
+}
+
+TEST_F(ShellTest, F4StartsANewGameOnlyAfterTheLastLife) {
+    wave = 7;
+    last_wave = 7;
+    kills_to_next_wave = 20;
+    banner_phase = 1;
+    banner_y = 300;
+    score = 1234;
+    charge = 30;
+    charged = 1;
+    background = 4;
+    key[KEY_F4] = 1;
+    run_pass();
+    EXPECT_EQ(wave, 7) << "F4 during play does nothing";
+    EXPECT_EQ(score, 1234);
+
+    lives_lost = 6;
+    energy = 0;
+    charged = 1;
+    player_x = 123;
+    mouse_x = last_mouse_x = 123;
+    run_pass();
+    EXPECT_EQ(wave, 0);
+    EXPECT_EQ(last_wave, no_wave) << "the set-up of wave 0 comes on the next pass";
+    EXPECT_EQ(lives_lost, 0);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(charge, 0);
+    EXPECT_EQ(energy, 64);
+    EXPECT_EQ(kills_to_next_wave, 34);
+    EXPECT_EQ(background, -1);
+    EXPECT_EQ(charged, 1) << "only the game's own values are reset";
+    EXPECT_EQ(player_x, 123);
+    key[KEY_F4] = 0;
+    run_pass();
+    EXPECT_EQ(last_wave, 0);
+    EXPECT_EQ(background, 0);
+}
+
+TEST_F(ShellTest, F2SwitchesTheStatisticsOnForGood) {
+    wave = 3;
+    last_wave = 3;
+    banner_phase = 1;
+    banner_y = 300;
+    show_stats = 0;
+    key[KEY_F2] = 1;
+    run_pass();
+    key[KEY_F2] = 0;
+    run_pass();
+    EXPECT_EQ(show_stats, 1);
+}
+
+TEST_F(ShellTest, F7AndF8PauseAndResumeTheMusic) {
+    wave = 3;
+    last_wave = 3;
+    banner_phase = 1;
+    banner_y = 300;
+    const HeadlessRecord before = headless_record;
+    key[KEY_F7] = 1;
+    run_pass();
+    EXPECT_EQ(headless_record.music_pauses, before.music_pauses + 1);
+    key[KEY_F7] = 0;
+    key[KEY_F8] = 1;
+    run_pass();
+    EXPECT_EQ(headless_record.music_resumes, before.music_resumes + 1);
+}
+
+TEST_F(ShellTest, PanicScreenShowsThePictureOnPage1AndPausesTheMusic) {
+    set_clip_rect(pages[0], 0, 62, 639, 479);
+    set_clip_rect(pages[1], 0, 62, 639, 479);
+    clear_bitmap(pages[1]);
+    const HeadlessRecord before = headless_record;
+    const std::int32_t page_before = draw_page;
+    panic_screen();
+    EXPECT_EQ(headless_record.music_pauses, before.music_pauses + 1);
+    EXPECT_EQ(headless_record.key_waits, before.key_waits + 1);
+    EXPECT_EQ(headless_record.music_resumes, before.music_resumes + 1);
+    EXPECT_EQ(headless_record.last_shown_page, pages[1]);
+    EXPECT_EQ(draw_page, page_before);
+    int differing = 0;
+    for (int y = 0; y < 480; y += 3)
+        for (int x = 0; x < 640; x += 3)
+            differing += getpixel(panic_picture, x, y) != getpixel(pages[1], x, y);
+    EXPECT_EQ(differing, 0) << "the whole picture, HUD band included";
+}
+
+TEST_F(ShellTest, HeldF1ReopensThePanicScreenEveryPass) {
+    wave = 3;
+    last_wave = 3;
+    banner_phase = 1;
+    banner_y = 300;
+    const HeadlessRecord before = headless_record;
+    key[KEY_F1] = 1;
+    for (int pass = 0; pass < 3; ++pass)
+        run_pass();
+    EXPECT_EQ(headless_record.key_waits, before.key_waits + 3);
+}
+
+} // namespace
