@@ -1,0 +1,232 @@
+// The data file as the build packs it: the 13 objects the game reads by position, and the
+// sprite sheet regions, font and palette the game's drawing relies on.
+#include <algorithm>
+#include <allegro.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "assets/sprite_catalogue.h"
+
+namespace {
+
+struct Region {
+    std::int32_t entry;
+    std::int32_t x, y, w, h;
+};
+
+// Every region cut into the sprite table, from the game's own catalogue.
+std::vector<Region> cut_regions() {
+    std::vector<Region> out;
+    for (const SpriteRun& run : sprite_runs)
+        for (std::int32_t i = 0; i < run.count; ++i)
+            out.push_back({run.first + i, run.src_x + i * run.step_x, run.src_y, run.w, run.h});
+    for (std::size_t k = 0; k < glyph_regions.size(); ++k) {
+        const GlyphRegion& g = glyph_regions[k];
+        out.push_back({250 + static_cast<std::int32_t>(k), g.src_x, g.src_y, g.w, g.h});
+    }
+    return out;
+}
+
+class DataFile : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static const bool installed = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+        ASSERT_TRUE(installed);
+        push_config_state();
+        set_config_file("snoff.cfg");
+        const std::string password = get_config_string("data", "password", "");
+        pop_config_state();
+        packfile_password(password.c_str());
+        data = load_datafile("image1.dat");
+        packfile_password(nullptr);
+    }
+    static void TearDownTestSuite() {
+        if (data)
+            unload_datafile(data);
+        data = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(data, nullptr) << "image1.dat and snoff.cfg must be in the working directory";
+    }
+
+    static BITMAP* bitmap(std::int32_t i) {
+        return static_cast<BITMAP*>(data[i].dat);
+    }
+    static BITMAP* sheet() {
+        return bitmap(1);
+    }
+    static std::int32_t sheet_pixel(std::int32_t x, std::int32_t y) {
+        return getpixel(sheet(), x, y);
+    }
+
+    static DATAFILE* data;
+};
+
+DATAFILE* DataFile::data = nullptr;
+
+TEST_F(DataFile, HoldsThirteenObjectsOfTheKindsTheGameReadsInOrder) {
+    const std::int32_t kinds[13] = {DAT_SAMPLE, DAT_BITMAP, DAT_BITMAP,  DAT_SAMPLE, DAT_SAMPLE,
+                                    DAT_SAMPLE, DAT_MIDI,   DAT_PALETTE, DAT_BITMAP, DAT_FONT,
+                                    DAT_SAMPLE, DAT_SAMPLE, DAT_SAMPLE};
+    for (std::int32_t i = 0; i < 13; ++i) {
+        ASSERT_NE(data[i].type, DAT_END) << "only " << i << " objects";
+        EXPECT_EQ(data[i].type, kinds[i]) << "object " << i;
+        EXPECT_NE(data[i].dat, nullptr) << "object " << i;
+    }
+    // Nothing after the 13th: the packer's information object is stripped.
+    EXPECT_EQ(data[13].type, DAT_END);
+}
+
+TEST_F(DataFile, PicturesAreEightBitAndBigEnoughForWhatIsCutFromThem) {
+    struct Case {
+        std::int32_t object, min_w, min_h;
+        bool exact;
+    };
+    const Case cases[] = {{1, 640, 480, false}, {2, 640, 105, false}, {8, 640, 480, true}};
+    for (const Case& c : cases) {
+        BITMAP* b = bitmap(c.object);
+        // The sheet is drawn in palette indices; any other depth would remap the art.
+        EXPECT_EQ(bitmap_color_depth(b), 8) << "object " << c.object;
+        EXPECT_GE(b->w, c.min_w) << "object " << c.object;
+        EXPECT_GE(b->h, c.min_h) << "object " << c.object;
+        if (c.exact) {
+            EXPECT_EQ(b->w, c.min_w);
+            EXPECT_EQ(b->h, c.min_h);
+        }
+    }
+}
+
+TEST_F(DataFile, TextFontIsMonoSoTextTakesTheColourItIsGiven) {
+    FONT* f = static_cast<FONT*>(data[9].dat);
+    EXPECT_TRUE(is_mono_font(f));
+    EXPECT_GE(text_height(f), 8);
+    EXPECT_LE(text_height(f), 10);
+    // The seven score digits must fit the score window from x 558.
+    EXPECT_LE(text_length(f, "8888888"), 64);
+    // Every printable character has a glyph of its own: the title lines use most of them.
+    BITMAP* cell = create_bitmap_ex(8, 16, 16);
+    for (std::int32_t c = 33; c < 127; ++c) {
+        const char s[2] = {static_cast<char>(c), 0};
+        EXPECT_GT(text_length(f, s), 0) << "character " << c;
+        clear_bitmap(cell);
+        textout_ex(cell, f, s, 0, 0, 23, -1);
+        std::int32_t ink = 0;
+        for (std::int32_t y = 0; y < 16; ++y)
+            for (std::int32_t x = 0; x < 16; ++x) {
+                const std::int32_t p = getpixel(cell, x, y);
+                EXPECT_TRUE(p == 0 || p == 23) << "character " << c << " drew colour " << p;
+                ink += p == 23;
+            }
+        EXPECT_GT(ink, 0) << "character " << c << " draws nothing";
+    }
+    destroy_bitmap(cell);
+}
+
+TEST_F(DataFile, PaletteShowsEveryColourButZeroOnBlack) {
+    const RGB* pal = static_cast<const RGB*>(data[7].dat);
+    auto brightness = [pal](std::int32_t i) { return pal[i].r + pal[i].g + pal[i].b; };
+    EXPECT_EQ(brightness(0), 0);
+    // Point clouds pick random colours 0..254.
+    for (std::int32_t i = 1; i < 255; ++i)
+        EXPECT_GE(brightness(i), 12) << "colour " << i << " is lost on black";
+    // Text and flat stars need to stand out, not just show.
+    for (std::int32_t i : {23, 24, 26, 27, 54, 16, 32, 48, 64, 80, 96, 112})
+        EXPECT_GE(std::max({pal[i].r, pal[i].g, pal[i].b}), 50) << "colour " << i;
+    // The 3D star field grades depth with 240 (far) to 254 (near).
+    for (std::int32_t i = 241; i <= 254; ++i)
+        EXPECT_GT(brightness(i), brightness(i - 1)) << "colour " << i;
+}
+
+TEST_F(DataFile, EveryCutRegionHoldsAPicture) {
+    for (const Region& r : cut_regions()) {
+        std::int32_t ink = 0;
+        for (std::int32_t y = 0; y < r.h; ++y)
+            for (std::int32_t x = 0; x < r.w; ++x)
+                ink += sheet_pixel(r.x + x, r.y + y) != 0;
+        EXPECT_GE(ink, 8) << "sprite " << r.entry << " is empty";
+    }
+}
+
+// Colour 0 is the see-through colour of every sprite: a lone 0 inside a picture is a hole,
+// not a black pixel.
+TEST_F(DataFile, SpritesHaveNoPinholes) {
+    for (const Region& r : cut_regions())
+        for (std::int32_t y = 1; y < r.h - 1; ++y)
+            for (std::int32_t x = 1; x < r.w - 1; ++x) {
+                const std::int32_t px = r.x + x, py = r.y + y;
+                if (sheet_pixel(px, py) != 0)
+                    continue;
+                const bool enclosed = sheet_pixel(px - 1, py) && sheet_pixel(px + 1, py) &&
+                                      sheet_pixel(px, py - 1) && sheet_pixel(px, py + 1);
+                EXPECT_FALSE(enclosed) << "sprite " << r.entry << " at (" << x << "," << y << ")";
+            }
+}
+
+// The glyphs sit close together; ink outside every box would be lost or cut into a neighbour.
+TEST_F(DataFile, BigFontInkStaysInsideTheGlyphBoxes) {
+    auto in_a_box = [](std::int32_t x, std::int32_t y) {
+        for (const GlyphRegion& g : glyph_regions)
+            if (x >= g.src_x && x < g.src_x + g.w && y >= g.src_y && y < g.src_y + g.h)
+                return true;
+        return false;
+    };
+    for (std::int32_t y = 328; y < 480; ++y)
+        for (std::int32_t x = 0; x < 160; ++x) {
+            if (!in_a_box(x, y)) {
+                EXPECT_EQ(sheet_pixel(x, y), 0) << "stray ink at (" << x << "," << y << ")";
+            }
+        }
+}
+
+// Enemies of different waves, the ship and the two capsules must not be mistaken for each other.
+TEST_F(DataFile, SpritesWithDifferentRolesDiffer) {
+    // One entry per role: 27 and 28 are one enemy blinking, 230 and 245 stand for their
+    // animations.
+    const std::int32_t roles[] = {12,  13,  30,  26, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11,  14,
+                                  16,  18,  19,  20, 21, 22, 24, 27, 33, 48, 49, 52, 53, 226, 227,
+                                  229, 230, 245, 40, 41, 42, 43, 44, 45, 56, 57, 58, 59};
+    std::vector<Region> chosen;
+    for (std::int32_t e : roles)
+        for (const Region& r : cut_regions())
+            if (r.entry == e)
+                chosen.push_back(r);
+    for (std::size_t a = 0; a < chosen.size(); ++a)
+        for (std::size_t b = a + 1; b < chosen.size(); ++b) {
+            const Region &ra = chosen[a], &rb = chosen[b];
+            if (ra.w != rb.w || ra.h != rb.h)
+                continue;
+            std::int32_t differing = 0;
+            for (std::int32_t y = 0; y < ra.h; ++y)
+                for (std::int32_t x = 0; x < ra.w; ++x)
+                    differing += sheet_pixel(ra.x + x, ra.y + y) != sheet_pixel(rb.x + x, rb.y + y);
+            EXPECT_GT(differing, ra.w * ra.h / 8) << "sprites " << ra.entry << " and " << rb.entry;
+        }
+}
+
+// The frame holds every gauge full and the gauge cover is copied over the empty part: in every
+// column of every gauge the two must look different.
+TEST_F(DataFile, EveryGaugeColumnLooksDifferentFullAndEmpty) {
+    struct Gauge {
+        const char* name;
+        std::int32_t x0, y0, w, h;
+    };
+    const Gauge gauges[] = {{"charge", 558, 26, 64, 10},
+                            {"energy", 558, 37, 64, 12},
+                            {"lives", 60, 26, 60, 12},
+                            {"wave progress", 58, 37, 64, 12}};
+    auto frame_pixel = [](std::int32_t x, std::int32_t y) {
+        return x < 320 ? sheet_pixel(320 + x, 160 + y) : sheet_pixel(x, 224 + y);
+    };
+    for (const Gauge& g : gauges)
+        for (std::int32_t i = 0; i < g.w; ++i) {
+            bool differs = false;
+            for (std::int32_t r = 0; r < g.h; ++r)
+                differs |= frame_pixel(g.x0 + i, g.y0 + r) != sheet_pixel(490 + i, 180 + r);
+            EXPECT_TRUE(differs) << g.name << " column " << i;
+        }
+}
+
+} // namespace

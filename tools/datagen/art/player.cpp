@@ -1,0 +1,143 @@
+// The player's side of the sheet: the ship, its shot, the two capsules and the explosion.
+#include <cmath>
+#include <cstdint>
+
+#include "art.h"
+#include "paint.h"
+#include "sheet_layout.h"
+
+namespace {
+
+constexpr float c = 15.5f;
+
+Material mat(Hue hue, float tone = 0.0f, float z = 0.0f) {
+    Material m{hue};
+    m.tone = tone;
+    m.z = z;
+    return m;
+}
+
+// Entry 12: a white and blue interceptor pointing up, the only upward nose on the sheet.
+void ship(Canvas& k) {
+    k.polygon_pair({{c, 12}, {3, 22}, {1, 28}, {8, 27}, {c, 24}}, c, 2.5f, mat(blue, 0.05f));
+    k.polygon_pair({{4, 17}, {2, 16}, {2.5f, 26}, {4.5f, 26}}, c, 1, mat(red, 0.1f, 1));
+    k.polygon_pair({{c, 1}, {12, 9}, {11, 26}, {c, 28}}, c, 3, mat(grey, 0.1f, 1));
+    k.ellipse(c, 11, 2.6f, 4.5f, mat(sky, 0.3f, 2));
+    k.box(10, 25, 12, 28, 0.8f, mat(steel, 0, 2));
+    k.box(19, 25, 21, 28, 0.8f, mat(steel, 0, 2));
+    k.glow(11, 30, 1.6f, orange, 0.6f);
+    k.glow(20, 30, 1.6f, orange, 0.6f);
+}
+
+// Entry 13: energy capsule, a green battery cell with a lightning bolt.
+void energy_capsule(Canvas& k) {
+    k.box(12, 3, 19, 5, 1, mat(steel, 0.1f));
+    k.box(7, 5, 24, 28, 4, mat(green, 0, 1));
+    k.box(7, 12, 24, 13, 0.5f, mat(steel, 0.05f, 2));
+    k.polygon({{17, 14}, {11, 21}, {15, 21}, {13, 27}, {20, 19}, {16, 19}, {18, 14}}, 0,
+              Material{gold, 0.35f, 3, 0.2f, false});
+}
+
+// Entry 30: life capsule, a red orb holding a heart.
+void life_capsule(Canvas& k) {
+    k.ring(c, c, 14.5f, 11, mat(gold, 0));
+    k.ellipse(c, c, 11.5f, 11.5f, mat(red, -0.05f, 1));
+    Material heart{pink, 0.3f, 2, 0.3f, false};
+    k.ellipse(12.5f, 13.5f, 3.6f, 3.6f, heart);
+    k.ellipse(18.5f, 13.5f, 3.6f, 3.6f, heart);
+    k.polygon({{9.2f, 14.5f}, {21.8f, 14.5f}, {c, 22.5f}}, 0, heart);
+    k.flat(11, 12, shade(grey, levels(grey) - 1));
+}
+
+// Entry 26: the player's plasma bolt, centred on the ship's column, head brightest.
+void shot(Canvas& k) {
+    for (std::int32_t y = 0; y < 32; ++y)
+        for (std::int32_t x = 0; x < 32; ++x) {
+            const float dx = (static_cast<float>(x) - c) / 3.6f;
+            const float dy = (static_cast<float>(y) - 15.0f) / 13.5f;
+            const float d = dx * dx + dy * dy;
+            if (d > 1.0f)
+                continue;
+            // Hotter towards the head (top), white along the core.
+            const float v =
+                1.05f - d * 0.75f - static_cast<float>(y) * 0.012f + (bayer(x, y) - 0.5f) * 0.2f;
+            k.flat(x, y, v > 0.9f ? shade(grey, levels(grey) - 1) : shade_at(sky, v));
+        }
+    k.glow(c, 6, 3, sky, 0.8f);
+    k.flat(15, 5, shade(grey, levels(grey) - 1));
+    k.flat(16, 5, shade(grey, levels(grey) - 1));
+}
+
+// Cheap repeatable noise for the explosion.
+float hash_noise(std::int32_t x, std::int32_t y, std::int32_t seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+
+float smooth_noise(float x, float y, std::int32_t seed) {
+    const std::int32_t xi = static_cast<std::int32_t>(std::floor(x));
+    const std::int32_t yi = static_cast<std::int32_t>(std::floor(y));
+    const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+    const float a = hash_noise(xi, yi, seed), b = hash_noise(xi + 1, yi, seed);
+    const float c2 = hash_noise(xi, yi + 1, seed), d = hash_noise(xi + 1, yi + 1, seed);
+    const float top = a + (b - a) * fx, bot = c2 + (d - c2) * fx;
+    return top + (bot - top) * fy;
+}
+
+// Entries 40..43: a fireball that grows, cools and breaks up into puffs of smoke.
+void explosion(BITMAP* sheet, std::int32_t frame) {
+    const Spot s = entry_spot(40 + frame);
+    const float radius[4] = {8.0f, 11.5f, 14.0f, 15.2f};
+    const float heat[4] = {1.15f, 0.95f, 0.62f, 0.36f};
+    // Share of the cloud already blown away, as blobs opening from the centre outwards.
+    const float open[4] = {0.0f, 0.0f, 0.3f, 0.55f};
+    for (std::int32_t y = 0; y < 32; ++y)
+        for (std::int32_t x = 0; x < 32; ++x) {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            const float dx = fx - c, dy = fy - c;
+            const float n = smooth_noise(fx / 3.0f, fy / 3.0f, 7) * 0.6f +
+                            smooth_noise(fx / 1.5f, fy / 1.5f, 11) * 0.4f;
+            const float d = std::hypot(dx, dy) / radius[frame] + (n - 0.5f) * 0.5f;
+            if (d > 1.0f)
+                continue;
+            const float blob = smooth_noise(fx / 2.6f, fy / 2.6f, 23 + frame);
+            if (blob < open[frame] * (1.25f - d * 0.5f))
+                continue;
+            const float t =
+                (1.0f - d) * heat[frame] + (n - 0.5f) * 0.2f + (bayer(x, y) - 0.5f) * 0.12f;
+            std::int32_t colour;
+            if (t > 0.8f)
+                colour = shade(grey, levels(grey) - 1);
+            else if (t > 0.6f)
+                colour = shade_at(gold, 0.65f + (t - 0.6f) * 1.7f);
+            else if (t > 0.42f)
+                colour = shade_at(orange, 0.4f + (t - 0.42f) * 3.0f);
+            else if (t > 0.26f)
+                colour = shade_at(red, 0.25f + (t - 0.26f) * 3.0f);
+            else
+                colour = shade_at(copper, 0.05f + t * 1.2f);
+            putpixel(sheet, s.x + x, s.y + y, colour);
+        }
+    close_pinholes(sheet, s.x, s.y, 32, 32, shade(copper, 0));
+}
+
+} // namespace
+
+void draw_player_things(BITMAP* sheet) {
+    struct Item {
+        std::int32_t index;
+        void (*design)(Canvas&);
+    };
+    const Item items[] = {{12, ship}, {13, energy_capsule}, {26, shot}, {30, life_capsule}};
+    for (const Item& item : items) {
+        Canvas k(32, 32);
+        item.design(k);
+        const Spot s = entry_spot(item.index);
+        k.render(sheet, s.x, s.y, item.index != 26);
+    }
+    for (std::int32_t f = 0; f < 4; ++f)
+        explosion(sheet, f);
+}
