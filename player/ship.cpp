@@ -2,6 +2,7 @@
 // charged spin, the 400-pass death sequence, the lives and the end-of-game title.
 #include "assets/assets.h"
 #include "common/common.h"
+#include "player/explosion_frames.h"
 #include "player/player.h"
 #include "shell/shell.h"
 
@@ -41,30 +42,14 @@ void update_live_player() {
     }
 }
 
-// The explosion frames of the death sequence, by pass; 0 marks the re-forming ship.
-int death_frame(std::int32_t t) {
-    if (t < 30)
-        return 40;
-    if (t < 60)
-        return 41;
-    if (t < 90)
-        return 42;
-    if (t < 150)
-        return 43;
-    if (t < 180)
-        return 42;
-    if (t < 310)
-        return 41;
-    return 0;
-}
-
 // The wreck can still be steered, unclamped; the life is counted at the end.
 void update_dying_player() {
     ++death_timer;
     read_input();
     player_y = 448;
     if (death_timer < respawn_pass)
-        draw_sprite(pages[draw_page], sprites[death_frame(death_timer)], player_x, player_y);
+        draw_sprite(pages[draw_page], sprites[frame_at(death_explosion, death_timer)], player_x,
+                    player_y);
     else if (death_timer < death_passes)
         rotate_sprite(pages[draw_page], sprites[ship_sprite], player_x, 448, itofix(spin_angle));
     if (death_timer == respawn_pass)

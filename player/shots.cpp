@@ -1,6 +1,7 @@
 // The player's shots: up to five, launched every tenth pass while fire is held, flying 3 pixels a
 // pass, and exploding in place for 118 passes after a hit.
 #include "assets/assets.h"
+#include "player/explosion_frames.h"
 #include "player/player.h"
 #include "shell/shell.h"
 
@@ -12,19 +13,6 @@ std::array<std::int32_t, shot_slots> shot_y{450, 450, 450, 450, 450};
 namespace {
 
 constexpr int shot_sprite = 26;
-
-// Explosion frame for an exploding shot's timer, or 0 once the explosion is over.
-int explosion_frame(std::int32_t t) {
-    if (t < 30)
-        return 40;
-    if (t < 60)
-        return 41;
-    if (t < 90)
-        return 42;
-    if (t < 120)
-        return 43;
-    return 0;
-}
 
 void launch_shot() {
     for (int s = 0; s < shot_slots; ++s) {
@@ -68,7 +56,7 @@ void update_shots() {
             continue;
         }
         ++shot_hit_timer[s];
-        const int frame = explosion_frame(shot_hit_timer[s]);
+        const int frame = frame_at(shot_explosion, shot_hit_timer[s]);
         if (frame != 0) {
             draw_sprite(pages[draw_page], sprites[frame], shot_x[s], shot_y[s]);
         } else {
