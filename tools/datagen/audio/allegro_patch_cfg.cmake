@@ -1,0 +1,31 @@
+# Rewrites a timidity patch index (freepats.cfg) in the numbering Allegro's pat2dat reads:
+# melodic programs counted from 1, and the drum kit as a multipatch over notes counted from 0.
+# A verbatim copy makes pat2dat grab the wrong patches (drum sounds for missing programs).
+# Usage: cmake -DIN=freepats.cfg -DOUT=default.cfg -P allegro_patch_cfg.cmake
+cmake_minimum_required(VERSION 3.16)
+file(STRINGS "${IN}" lines)
+set(section "")
+set(tones "")
+set(drums "")
+foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line MATCHES "^drumset[ \t]")
+        set(section drum_kit)
+    elseif(line MATCHES "^bank[ \t]")
+        set(section melodic)
+    elseif(line MATCHES "^([0-9]+)[ \t]+([^ \t]+)")
+        set(number "${CMAKE_MATCH_1}")
+        set(patch "${CMAKE_MATCH_2}")
+        if(section STREQUAL "melodic")
+            math(EXPR number "${number} + 1")
+            string(APPEND tones "${number} ${patch}\n")
+        elseif(section STREQUAL "drum_kit")
+            string(APPEND drums "\t${number} ${patch}\n")
+        endif()
+    endif()
+endforeach()
+if(tones STREQUAL "" OR drums STREQUAL "")
+    message(FATAL_ERROR "${IN}: no melodic bank or no drum kit found")
+endif()
+file(WRITE "${OUT}" "# Generated from ${IN} for pat2dat\n${tones}"
+     "129-256 begin_multipatch default blank\n${drums}end_multipatch\n")
