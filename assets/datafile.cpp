@@ -79,6 +79,10 @@ bool loads_in_trial() {
     if (child < 0)
         return true; // no trial possible: fall back to the plain load
     if (child == 0) {
+        // The library's crash handlers would shut its display down over the connection the child
+        // shares with the game: a crash in here must stay in here.
+        for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGQUIT})
+            std::signal(sig, SIG_DFL);
         alarm(trial_load_seconds);
         DATAFILE* data = load_datafile(data_file_name);
         // _exit: the child must not run the library's exit handlers, which would close the
