@@ -141,6 +141,7 @@ bool run_pass() {
         draw_page = 1 - draw_page;
     }
     step_pacing();
+    platform_end_pass();
     return !key[KEY_ESC];
 }
 

@@ -24,6 +24,10 @@ void platform_start_timer(void (*tick)());
 // two memory pages shown by copying to the screen.
 void platform_create_pages(BITMAP* pages[2]);
 
+// Ends a pass in real time: the real game holds each pass to its time slot so that fast
+// machines run at the speed the game is made for; a headless run does not wait.
+void platform_end_pass();
+
 // Shows a finished page.
 void platform_show_page(BITMAP* page);
 

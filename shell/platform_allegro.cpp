@@ -1,6 +1,8 @@
 // The platform layer of the real game: an X11 window, real devices, sound through the library.
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "shell/platform.h"
 
@@ -8,6 +10,16 @@ namespace {
 
 // True when the pages are memory bitmaps that are shown by copying them to the screen.
 bool pages_in_memory = false;
+
+// The game's speed is counted in passes and made for about 250 a second; its own regulators
+// (frame skip, then extra page clears) only brake a machine a few times faster than that, and
+// today's machines run thousands of passes a second. So each pass gets a time slot. The slot is
+// a little shorter than 1/250 s because the regulators lower the frame skip only in seconds of
+// more than 250 passes: this way every pass is drawn after a quarter of a minute.
+constexpr std::chrono::microseconds pass_slot{1000000 / 260};
+// Behind by more than this (a panic screen, a stall), the game does not race to catch up.
+constexpr std::chrono::milliseconds catch_up_limit{50};
+std::chrono::steady_clock::time_point next_pass_due{};
 
 } // namespace
 
@@ -48,6 +60,14 @@ void platform_create_pages(BITMAP* pages[2]) {
         pages[i] = create_bitmap(640, 480);
     }
     pages_in_memory = true;
+}
+
+void platform_end_pass() {
+    const auto now = std::chrono::steady_clock::now();
+    next_pass_due += pass_slot;
+    if (now - next_pass_due > catch_up_limit)
+        next_pass_due = now;
+    std::this_thread::sleep_until(next_pass_due);
 }
 
 void platform_show_page(BITMAP* page) {

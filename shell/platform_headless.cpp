@@ -32,6 +32,8 @@ void platform_create_pages(BITMAP* pages[2]) {
     pages[1] = create_bitmap(640, 480);
 }
 
+void platform_end_pass() {}
+
 void platform_show_page(BITMAP* page) {
     headless_record.last_shown_page = page;
     ++headless_record.pages_shown;
