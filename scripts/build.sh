@@ -1,6 +1,12 @@
 #!/bin/sh
-# Configures and builds the game, its tools, its data file and its tests into build/.
+# Configures and builds into build/: everything, or only the targets named.
 set -eu
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+if [ $# -eq 0 ]; then
+    cmake --build build -j "$(nproc)"
+else
+    for target in "$@"; do
+        cmake --build build -j "$(nproc)" --target "$target"
+    done
+fi
