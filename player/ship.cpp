@@ -47,10 +47,13 @@ void update_dying_player() {
     ++death_timer;
     read_input();
     player_y = 448;
-    if (death_timer < respawn_pass)
+    // The unclamped wreck can be steered anywhere, even to where the library's clipping
+    // arithmetic overflows and crashes; a page width away there is nothing to draw anyway.
+    const bool on_page = player_x > -640 && player_x < 1280;
+    if (on_page && death_timer < respawn_pass)
         draw_sprite(pages[draw_page], sprites[frame_at(death_explosion, death_timer)], player_x,
                     player_y);
-    else if (death_timer < death_passes)
+    else if (on_page && death_timer < death_passes)
         rotate_sprite(pages[draw_page], sprites[ship_sprite], player_x, 448, itofix(spin_angle));
     if (death_timer == respawn_pass)
         start_sample(respawn_sample);
