@@ -7,10 +7,9 @@ sh scripts/build.sh snoff gamedata patches
 cd build
 # Without a sound card the library has no device to play on and the game would stop at its sound
 # check: give it ALSA's null device, so it runs silent.
-if ! grep -qs '^ *[0-9]' /proc/asound/cards; then
+if ! grep -qs '^ *[0-9]' /proc/asound/cards && [ -z "${ALSA_CONFIG_PATH:-}" ]; then
     echo "No sound card found: the game runs silent."
-    printf '</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n' > silent-alsa.conf
-    ALSA_CONFIG_PATH="$PWD/silent-alsa.conf"
+    ALSA_CONFIG_PATH="$(cd .. && pwd)/packaging/silent-alsa.conf"
     export ALSA_CONFIG_PATH
 fi
 exec ./snoff

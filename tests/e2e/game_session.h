@@ -1,0 +1,85 @@
+// One run of the real game for a test: a work folder, an X display of its own, the sound going
+// to a file, and the game started from a folder with its data file. Everything it started is
+// killed when it goes, and its folder is kept (with the last screenshot) only when the test
+// failed.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "child_process.h"
+#include "game_pictures.h"
+#include "sound_capture.h"
+#include "x_display.h"
+
+// Paths handed in by the build.
+struct BuildPaths {
+    std::string game;      // the game program
+    std::string build_dir; // where image1.dat, snoff.cfg and patches.dat are made
+};
+BuildPaths build_paths();
+
+class GameSession {
+  public:
+    GameSession() = default;
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+    ~GameSession();
+
+    // The work folder and the display. False, with a reason, when either cannot be made.
+    bool open(std::string& error);
+    // Starts `program` in `cwd` on the display, its sound going to the capture file. Extra
+    // NAME=value entries go into its environment.
+    bool start_game(const std::string& program, const std::string& cwd, std::string& error);
+    // The game built beside the tests, run from the build folder.
+    bool start_built_game(std::string& error);
+
+    const std::string& work_dir() const {
+        return work_dir_;
+    }
+    VirtualDisplay& display() {
+        return display_;
+    }
+    ChildProcess& game() {
+        return game_;
+    }
+    std::string capture_path() const {
+        return work_dir_ + "/out.raw";
+    }
+    std::string game_stdout() const;
+    std::string game_stderr() const;
+
+    // Takes a screenshot; the last one is written as a PNG if the test fails.
+    bool screenshot(Screenshot& out, std::string& error);
+
+    // Lets the frozen game run for `seconds`, then freezes it again. A frozen game stands still
+    // between two passes, so a screenshot of it is one whole frame and a moment cannot be missed.
+    void step(double seconds);
+    // Steps the frozen game, `run_step` seconds at a time, until `wanted` holds for a
+    // screenshot (left in `shot`), at most `seconds` of wall-clock time.
+    bool step_until(const std::function<bool(const Screenshot&)>& wanted, Screenshot& shot,
+                    double seconds, double run_step, std::string& error);
+    // Same, with the game left running between screenshots.
+    bool wait_until(const std::function<bool(const Screenshot&)>& wanted, Screenshot& shot,
+                    double seconds, std::string& error);
+
+    // Presses a key while the game runs, long enough for several passes to see it held.
+    bool press(const std::string& key);
+
+    // Keeps the work folder whatever happens, and says where it is.
+    void keep_work_dir();
+
+  private:
+    // `run_step` 0: the game runs on between screenshots.
+    bool poll_until(const std::function<bool(const Screenshot&)>& wanted, Screenshot& shot,
+                    double seconds, double run_step, std::string& error);
+
+    std::string work_dir_;
+    VirtualDisplay display_;
+    ChildProcess game_;
+    Screenshot last_shot_;
+    bool keep_ = false;
+};
+
+// Reads a whole file (empty when it does not exist).
+std::string read_file(const std::string& path);

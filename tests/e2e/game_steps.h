@@ -1,0 +1,54 @@
+// Steps of a game the tests share: reaching the title, starting wave 0 with space, waiting for
+// game over, listening to the sound for a while.
+#pragma once
+
+#include <string>
+
+#include "game_session.h"
+#include "screen_reading.h"
+
+// Time limits. Generous: a loaded two-core machine runs the game and its X server slowly.
+inline constexpr double title_seconds = 60.0;
+inline constexpr double wave_start_seconds = 60.0;
+// With no one steering, the six lives go within seconds on a fast machine and within minutes at
+// the slowest pace the game allows.
+inline constexpr double game_over_seconds = 400.0;
+inline constexpr double exit_seconds = 20.0;
+
+// Steps the frozen game until the title shows; the game is left frozen on it.
+bool reach_title(GameSession& session, const ScreenKnowledge& k, Screenshot& shot,
+                 std::string& error);
+
+struct WaveStart {
+    // Energy on the last title screen seen before wave 0 showed.
+    std::int32_t last_title_energy = -1;
+    // The first screenshot without the title.
+    Screenshot first_wave_shot;
+};
+// From a frozen title: holds space until the title has gone, then lets go. The game is left
+// frozen.
+bool start_wave_zero(GameSession& session, const ScreenKnowledge& k, WaveStart& start,
+                     std::string& error);
+
+// Runs the game until the HUD shows six lives lost (the ship is left alone, so the enemies and
+// the draining energy take them); the game is left running.
+bool reach_game_over(GameSession& session, const ScreenKnowledge& k, std::string& error);
+
+// Waits until the capture has grown by `seconds` of sound past the mark `from` (or a generous
+// time has passed), and returns the new mark. On a loaded machine the sound thread falls behind
+// the clock, and what counts is how much of the game's sound has gone by.
+std::int64_t wait_for_sound(const std::string& capture, std::int64_t from, double seconds);
+
+struct Listening {
+    std::vector<double> levels; // per 50 ms, dB below full scale
+    double silent_fraction = 0.0;
+    double seconds = 0.0; // of sound captured while listening
+};
+// Lets the running game play `settle` seconds of sound, then takes the next `seconds` of it.
+Listening listen(GameSession& session, double settle, double seconds);
+
+// Below this a 50 ms window counts as silence: the tune and every sample are far louder.
+inline constexpr double silence_db = -60.0;
+
+// Levels as text for failure messages.
+std::string describe_levels(const Listening& l);

@@ -1,0 +1,147 @@
+// The installed game: `cmake --install` into a fresh prefix puts every file in place, and its
+// launcher starts the game from anywhere, with the data file and the tune's patch set found.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "game_steps.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double install_seconds = 120.0;
+
+// Installs the build into `prefix`; the output goes into `log`.
+bool install_into(const std::string& prefix, const std::string& log) {
+    ChildOptions options;
+    options.argv = {SNOFF_CMAKE, "--install", build_paths().build_dir, "--prefix", prefix};
+    options.stdout_path = log;
+    options.stderr_path = log + ".err";
+    return run_command(options, install_seconds) == 0;
+}
+
+bool is_executable(const fs::path& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR);
+}
+
+struct PngHeader {
+    std::uint32_t w = 0, h = 0;
+    int colour_type = -1;
+};
+
+bool read_png_header(const std::string& path, PngHeader& header) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    header.w = png_get_image_width(png, info);
+    header.h = png_get_image_height(png, info);
+    header.colour_type = png_get_color_type(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
+// The entries of the [Desktop Entry] group as "Key=Value" lines.
+std::vector<std::string> desktop_entries(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream text(read_file(path));
+    std::string line;
+    bool in_group = false;
+    while (std::getline(text, line)) {
+        if (!line.empty() && line[0] == '[')
+            in_group = line == "[Desktop Entry]";
+        else if (in_group && line.find('=') != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+class Install : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(session_.open(error)) << error;
+        prefix_ = session_.work_dir() + "/prefix";
+        ASSERT_TRUE(install_into(prefix_, session_.work_dir() + "/install.log"))
+            << read_file(session_.work_dir() + "/install.log.err");
+    }
+
+    GameSession session_;
+    fs::path prefix_;
+};
+
+TEST_F(Install, PutsEveryFileInPlace) {
+    EXPECT_TRUE(is_executable(prefix_ / "bin/snoff")) << "no launcher";
+    EXPECT_TRUE(is_executable(prefix_ / "lib/snoff/snoff")) << "no game program";
+    for (const char* file : {"image1.dat", "snoff.cfg", "patches.dat"})
+        EXPECT_EQ(read_file((prefix_ / "share/snoff" / file).string()),
+                  read_file(build_paths().build_dir + "/" + file))
+            << file << " is not the built one";
+    // The synthesiser looks beside the program.
+    EXPECT_TRUE(fs::is_symlink(prefix_ / "lib/snoff/patches.dat"));
+    EXPECT_TRUE(
+        fs::equivalent(prefix_ / "lib/snoff/patches.dat", prefix_ / "share/snoff/patches.dat"));
+
+    const std::vector<std::string> entries =
+        desktop_entries((prefix_ / "share/applications/snoff.desktop").string());
+    for (const char* wanted :
+         {"Type=Application", "Name=Snoff", "Exec=snoff", "Icon=snoff", "Terminal=false"})
+        EXPECT_NE(std::find(entries.begin(), entries.end(), wanted), entries.end())
+            << "the desktop entry lacks " << wanted;
+
+    for (std::uint32_t size : {32u, 64u, 128u}) {
+        const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+        PngHeader header;
+        ASSERT_TRUE(read_png_header(
+            (prefix_ / "share/icons/hicolor" / dir / "apps/snoff.png").string(), header))
+            << "no " << dir << " icon";
+        EXPECT_EQ(header.w, size);
+        EXPECT_EQ(header.h, size);
+        EXPECT_EQ(header.colour_type, PNG_COLOR_TYPE_RGB_ALPHA) << "the icon has no see-through";
+    }
+}
+
+TEST_F(Install, LauncherRunsTheGameFromAnywhere) {
+    GameData data;
+    std::string error;
+    ASSERT_TRUE(data.load((prefix_ / "share/snoff").string(), error)) << error;
+    const ScreenKnowledge k = learn_screens(data);
+
+    // Started from a folder that holds nothing of the game.
+    const std::string elsewhere = session_.work_dir() + "/elsewhere";
+    fs::create_directory(elsewhere);
+    ASSERT_TRUE(session_.start_game((prefix_ / "bin/snoff").string(), elsewhere, error)) << error;
+    Screenshot shot;
+    ASSERT_TRUE(reach_title(session_, k, shot, error)) << error;
+    WaveStart start;
+    ASSERT_TRUE(start_wave_zero(session_, k, start, error)) << error;
+    // The tune plays only if the synthesiser found the patch set: after the last life it is all
+    // there is to hear.
+    ASSERT_TRUE(reach_game_over(session_, k, error)) << error;
+    const Listening tune = listen(session_, 0.2, 1.5);
+    EXPECT_LE(tune.silent_fraction, 0.2) << "no tune; " << describe_levels(tune);
+
+    ASSERT_TRUE(session_.press("Escape"));
+    ASSERT_TRUE(session_.game().wait_for_exit(exit_seconds)) << "the game did not end on Esc";
+    const int status = session_.game().status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+    EXPECT_TRUE(session_.game().group_is_gone());
+}
+
+} // namespace
