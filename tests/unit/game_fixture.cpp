@@ -40,3 +40,12 @@ void clear_objects() {
         o.retired = 1;
     }
 }
+
+GameObject& enemy_at(int e, int x, int y) {
+    GameObject& o = objects[e];
+    o.active = 1;
+    o.retired = 0;
+    o.x = x;
+    o.y = y;
+    return o;
+}

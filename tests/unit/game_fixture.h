@@ -35,5 +35,8 @@ int draws_between(std::uint32_t from, std::uint32_t to);
 // The value the next draw will give, without taking it.
 std::int32_t next_draw();
 
+// Puts enemy slot e in play, taking part in the wave, at (x, y).
+GameObject& enemy_at(int e, int x, int y);
+
 // Empties the object table's enemy and bullet slots (all idle, retired, no bullets).
 void clear_objects();

@@ -32,16 +32,6 @@ class PlayerTest : public GameTest {
             shot_y[s] = 450;
         }
     }
-
-    // Puts enemy slot e in play at (x, y).
-    static GameObject& enemy_at(int e, int x, int y) {
-        GameObject& o = objects[e];
-        o.active = 1;
-        o.retired = 0;
-        o.x = x;
-        o.y = y;
-        return o;
-    }
 };
 
 TEST_F(PlayerTest, DrainTakesOneEnergyAndTwoChargeButNeverBelowZero) {

@@ -23,15 +23,6 @@ class WavesTest : public GameTest {
         background = 1;
     }
 
-    static GameObject& enemy_at(int e, int x, int y) {
-        GameObject& o = objects[e];
-        o.active = 1;
-        o.retired = 0;
-        o.x = x;
-        o.y = y;
-        return o;
-    }
-
     // Runs step and returns the number of random draws it took.
     template <typename Step>
     static int draws_of(Step step) {
