@@ -45,7 +45,6 @@ void platform_show_page(BITMAP* page) {
 void platform_position_mouse(int x, int y) {
     mouse_x = x;
     mouse_y = y;
-    ++headless_record.pointer_moves;
 }
 
 // Nobody can press a key: the wait ends at once.
@@ -56,7 +55,6 @@ void platform_wait_key() {
 void platform_play_sample(SAMPLE*, int) {}
 
 void platform_play_music(MIDI*) {
-    ++headless_record.music_started;
 }
 
 void platform_pause_music() {

@@ -8,11 +8,9 @@
 struct HeadlessRecord {
     BITMAP* last_shown_page = nullptr;
     std::int32_t pages_shown = 0;
-    std::int32_t music_started = 0;
     std::int32_t music_pauses = 0;
     std::int32_t music_resumes = 0;
     std::int32_t key_waits = 0;
-    std::int32_t pointer_moves = 0;
 };
 
 extern HeadlessRecord headless_record;
