@@ -54,8 +54,7 @@ void platform_wait_key() {
 
 void platform_play_sample(SAMPLE*, int) {}
 
-void platform_play_music(MIDI*) {
-}
+void platform_play_music(MIDI*) {}
 
 void platform_pause_music() {
     ++headless_record.music_pauses;
