@@ -11,13 +11,6 @@ namespace {
 
 constexpr float pi = 3.14159265f;
 
-Material mat(Hue hue, float tone = 0.0f, float z = 0.0f) {
-    Material m{hue};
-    m.tone = tone;
-    m.z = z;
-    return m;
-}
-
 // Entry 226: wide-winged bomber.
 void bomber(Canvas& k) {
     const float c = 31.5f;

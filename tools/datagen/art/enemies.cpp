@@ -12,13 +12,6 @@ namespace {
 constexpr float c = 15.5f; // centre of a 32x32 square
 constexpr float pi = 3.14159265f;
 
-Material mat(Hue hue, float tone = 0.0f, float z = 0.0f) {
-    Material m{hue};
-    m.tone = tone;
-    m.z = z;
-    return m;
-}
-
 void eye(Canvas& k, float x, float y, Hue hue) {
     k.flat(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), shade(hue, levels(hue) - 3));
     k.flat(static_cast<std::int32_t>(x) + 1, static_cast<std::int32_t>(y),

@@ -16,6 +16,14 @@ struct Material {
     bool dither = true; // dither between levels (off for tiny details)
 };
 
+// A material of a hue, with its brightness bias and layer height.
+inline Material mat(Hue hue, float tone = 0.0f, float z = 0.0f) {
+    Material m{hue};
+    m.tone = tone;
+    m.z = z;
+    return m;
+}
+
 struct Point {
     float x, y;
 };

@@ -10,13 +10,6 @@ namespace {
 
 constexpr float c = 15.5f;
 
-Material mat(Hue hue, float tone = 0.0f, float z = 0.0f) {
-    Material m{hue};
-    m.tone = tone;
-    m.z = z;
-    return m;
-}
-
 // Entry 12: a white and blue interceptor pointing up, the only upward nose on the sheet.
 void ship(Canvas& k) {
     k.polygon_pair({{c, 12}, {3, 22}, {1, 28}, {8, 27}, {c, 24}}, c, 2.5f, mat(blue, 0.05f));

@@ -12,18 +12,17 @@ namespace {
 constexpr float c = 7.5f;
 constexpr float pi = 3.14159265f;
 
-Material mat(Hue hue, float tone = 0.0f, float z = 0.0f) {
-    Material m{hue};
-    m.tone = tone;
-    m.z = z;
+// Sprites of 16 pixels are too small to dither.
+Material tiny_mat(Hue hue, float tone = 0.0f, float z = 0.0f) {
+    Material m = mat(hue, tone, z);
     m.dither = false;
     return m;
 }
 
 // Wave mark: a small gold chevron badge.
 void wave_mark(Canvas& k) {
-    k.polygon({{c, 1}, {14, 5}, {14, 13}, {c, 10}, {1, 13}, {1, 5}}, 2, mat(gold, 0.05f));
-    k.polygon({{c, 4}, {11, 7}, {c, 7.5f}, {4, 7}}, 0.5f, mat(red, 0.2f, 1));
+    k.polygon({{c, 1}, {14, 5}, {14, 13}, {c, 10}, {1, 13}, {1, 5}}, 2, tiny_mat(gold, 0.05f));
+    k.polygon({{c, 4}, {11, 7}, {c, 7.5f}, {4, 7}}, 0.5f, tiny_mat(red, 0.2f, 1));
 }
 
 // Enemy bullet: a hot pink-red orb, hard to miss on any background.
@@ -34,43 +33,44 @@ void bullet(Canvas& k) {
 }
 
 void gem(Canvas& k) {
-    k.polygon({{c, 1}, {14, 6}, {c, 14}, {1, 6}}, 0, mat(teal, 0.1f));
-    k.polygon({{c, 1}, {c, 14}, {1, 6}}, 0, mat(teal, 0.3f, 1));
+    k.polygon({{c, 1}, {14, 6}, {c, 14}, {1, 6}}, 0, tiny_mat(teal, 0.1f));
+    k.polygon({{c, 1}, {c, 14}, {1, 6}}, 0, tiny_mat(teal, 0.3f, 1));
 }
 
 void orb(Canvas& k) {
-    k.ellipse(c, c, 6, 6, mat(blue, 0.05f));
-    k.ring(c, c, 6.5f, 5, mat(steel, 0.1f, 1));
+    k.ellipse(c, c, 6, 6, tiny_mat(blue, 0.05f));
+    k.ring(c, c, 6.5f, 5, tiny_mat(steel, 0.1f, 1));
 }
 
 // Small wave-9 enemies.
 void mini_spike(Canvas& k, Hue hue) {
     for (std::int32_t i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * pi / 3.0f;
-        k.capsule(c, c, c + 6.5f * std::cos(a), c + 6.5f * std::sin(a), 0.8f, mat(steel, 0.1f));
+        k.capsule(c, c, c + 6.5f * std::cos(a), c + 6.5f * std::sin(a), 0.8f,
+                  tiny_mat(steel, 0.1f));
     }
-    k.ellipse(c, c, 4.2f, 4.2f, mat(hue, 0, 1));
+    k.ellipse(c, c, 4.2f, 4.2f, tiny_mat(hue, 0, 1));
     k.flat(7, 7, shade(gold, levels(gold) - 1));
 }
 
 void mini_saucer(Canvas& k, Hue hue) {
-    k.ellipse(c, 9, 7, 3.2f, mat(hue));
-    k.ellipse(c, 6.5f, 3.5f, 3.5f, mat(sky, 0.2f, 1));
+    k.ellipse(c, 9, 7, 3.2f, tiny_mat(hue));
+    k.ellipse(c, 6.5f, 3.5f, 3.5f, tiny_mat(sky, 0.2f, 1));
     k.flat(3, 9, shade(red, levels(red) - 2));
     k.flat(7, 10, shade(gold, levels(gold) - 2));
     k.flat(11, 9, shade(red, levels(red) - 2));
 }
 
 void mini_bug(Canvas& k, Hue hue) {
-    k.capsule_pair(4, 5, 1, 3, 0.7f, c, mat(hue, -0.1f));
-    k.capsule_pair(4, 10, 1, 13, 0.7f, c, mat(hue, -0.1f));
-    k.ellipse(c, 8, 4.5f, 6, mat(hue, 0, 1));
+    k.capsule_pair(4, 5, 1, 3, 0.7f, c, tiny_mat(hue, -0.1f));
+    k.capsule_pair(4, 10, 1, 13, 0.7f, c, tiny_mat(hue, -0.1f));
+    k.ellipse(c, 8, 4.5f, 6, tiny_mat(hue, 0, 1));
     k.flat(6, 12, shade(red, levels(red) - 1));
     k.flat(9, 12, shade(red, levels(red) - 1));
 }
 
 void mini_arrow(Canvas& k, Hue hue) {
-    k.polygon_pair({{c, 14}, {1, 2}, {c, 6}}, c, 1.5f, mat(hue));
+    k.polygon_pair({{c, 14}, {1, 2}, {c, 6}}, c, 1.5f, tiny_mat(hue));
     k.flat(7, 8, shade(gold, levels(gold) - 1));
     k.flat(8, 8, shade(gold, levels(gold) - 1));
 }
