@@ -5,6 +5,14 @@ namespace {
 
 class ShellTest : public GameTest {
   protected:
+    // A game in wave 3 with its banner up: no enemy moves, so only the keys act.
+    static void play_under_the_banner() {
+        wave = 3;
+        last_wave = 3;
+        banner_phase = 1;
+        banner_y = 300;
+    }
+
     void SetUp() override {
         GameTest::SetUp();
         release_all_input();
@@ -131,10 +139,7 @@ TEST_F(ShellTest, F4StartsANewGameOnlyAfterTheLastLife) {
 }
 
 TEST_F(ShellTest, F2SwitchesTheStatisticsOnForGood) {
-    wave = 3;
-    last_wave = 3;
-    banner_phase = 1;
-    banner_y = 300;
+    play_under_the_banner();
     show_stats = 0;
     key[KEY_F2] = 1;
     run_pass();
@@ -144,10 +149,7 @@ TEST_F(ShellTest, F2SwitchesTheStatisticsOnForGood) {
 }
 
 TEST_F(ShellTest, F7AndF8PauseAndResumeTheMusic) {
-    wave = 3;
-    last_wave = 3;
-    banner_phase = 1;
-    banner_y = 300;
+    play_under_the_banner();
     const HeadlessRecord before = headless_record;
     key[KEY_F7] = 1;
     run_pass();
@@ -178,10 +180,7 @@ TEST_F(ShellTest, PanicScreenShowsThePictureOnPage1AndPausesTheMusic) {
 }
 
 TEST_F(ShellTest, HeldF1ReopensThePanicScreenEveryPass) {
-    wave = 3;
-    last_wave = 3;
-    banner_phase = 1;
-    banner_y = 300;
+    play_under_the_banner();
     const HeadlessRecord before = headless_record;
     key[KEY_F1] = 1;
     for (int pass = 0; pass < 3; ++pass)
