@@ -1,0 +1,26 @@
+// The game's command line: what a player can ask of the program around the game itself (its
+// version, help). The game's rules take no options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct GameOptions {
+    bool help = false;
+    bool version = false;
+};
+
+// What parsing the command line decided.
+struct OptionsResult {
+    // 0 to go on; otherwise the exit status, after the message has been written.
+    int exit_status = 0;
+    // The one-line error for bad usage (written by the caller to stderr), else empty.
+    std::string error;
+};
+
+// Parses argv[1..]; `--name=value` is taken as well as `--name value`.
+OptionsResult parse_game_options(const std::vector<std::string>& args, GameOptions& options);
+
+// The text of --help and of --version.
+std::string game_usage_text();
+std::string game_version_text();
