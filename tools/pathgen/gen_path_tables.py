@@ -5,7 +5,8 @@ Each path is a smooth spline through its fixed points (every 25th point and the 
 hand-placed bend points, cut into equal arc lengths between fixed points, rounded to pixels,
 bent to touch its extent exactly, then nudged pixel by pixel until every step is legal.
 Rerun by hand from the repository root: python3 tools/pathgen/gen_path_tables.py
-(then clang-format -i waves/path_tables.h, which leaves it unchanged). Plain Python 3, no
+(then clang-format -i waves/path_tables.h, which leaves it unchanged). With --out FILE it writes
+there instead (the build's check compares that with the committed table). Plain Python 3, no
 modules beyond the standard library; the output is the same on every run.
 """
 
@@ -344,6 +345,10 @@ def spot_checks(name, pixels):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out = os.path.join(root, "waves", "path_tables.h")
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        out = sys.argv[2]
+    elif len(sys.argv) != 1:
+        sys.exit("usage: gen_path_tables.py [--out FILE]")
     text = HEADER
     checks = ""
     for name in PATHS:
