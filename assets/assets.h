@@ -51,12 +51,21 @@ extern std::array<Glyph, glyph_count> glyphs;
 
 // ---- Steps -------------------------------------------------------------------------------------
 
-// Loads "image1.dat" with the password of the setting file beside it. Returns null when the file
-// is missing, damaged, does not match the password or does not hold the 13 expected objects.
-DATAFILE* load_game_data();
+// Loads "image1.dat" with the password of the setting file beside it into `game_data`. False
+// when the file is missing, damaged, does not match the password or does not hold the 13 expected
+// objects.
+bool load_game_data();
+// Frees the data file at shutdown.
+void unload_game_data();
 
+// Latches the sprite sheet and the panic picture out of the loaded data file.
+void latch_pictures();
 // Cuts the 127 sprite regions of the sprite sheet into `sprites` and records the glyph advances.
 void cut_sprites();
+// Counts the sprites cut: 127 when every bitmap could be made.
+int sprites_made();
+// Destroys every sprite made, in sprite order, at shutdown.
+void destroy_sprites();
 
 // Object i of the data file, as the kind the game uses it as.
 inline BITMAP* data_bitmap(int i) {

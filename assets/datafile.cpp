@@ -99,14 +99,14 @@ bool loads_in_trial() {
 
 } // namespace
 
-DATAFILE* load_game_data() {
+bool load_game_data() {
     const DataSetting setting = read_data_setting();
     packfile_password(setting.password.c_str());
 
     // A checksum in the setting catches damage the loader would not notice (a changed pixel or a
     // flipped note) as well as damage that would crash it.
     if (!setting.sha256.empty() && sha256_of_file(data_file_name) != setting.sha256)
-        return nullptr;
+        return false;
 
     DATAFILE* data = nullptr;
     if (loads_in_trial()) {
@@ -118,5 +118,12 @@ DATAFILE* load_game_data() {
     }
     // Other files the library reads later (the MIDI patch set) are not encrypted.
     packfile_password(nullptr);
-    return data;
+    game_data = data;
+    return game_data != nullptr;
+}
+
+void unload_game_data() {
+    if (game_data)
+        unload_datafile(game_data);
+    game_data = nullptr;
 }

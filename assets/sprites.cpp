@@ -26,3 +26,23 @@ void cut_sprites() {
         glyphs[k].glyph_advance = g.w + 1;
     }
 }
+
+void latch_pictures() {
+    sprite_sheet = data_bitmap(sprite_sheet_object);
+    panic_picture = data_bitmap(panic_picture_object);
+}
+
+int sprites_made() {
+    int made = 0;
+    for (BITMAP* sprite : sprites)
+        made += sprite != nullptr;
+    return made;
+}
+
+void destroy_sprites() {
+    for (BITMAP*& sprite : sprites) {
+        if (sprite)
+            destroy_bitmap(sprite);
+        sprite = nullptr;
+    }
+}

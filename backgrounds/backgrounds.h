@@ -5,6 +5,13 @@
 #include <array>
 #include <cstdint>
 
+// ---- Background selection
+// ------------------------------------------------------------------------
+
+// Background effect 0-9 of the current wave; 10 before the first wave change of a run, -1 after a
+// new game (no effect until the next wave change).
+extern std::int32_t background;
+
 // ---- Warp
 // ----------------------------------------------------------------------------------------
 
@@ -60,8 +67,6 @@ extern std::array<CloudPoint, cloud_point_count> blobs_preset;
 // Rotation angles in radians, kept across frames and backgrounds.
 extern float cloud_angle_a;
 extern float cloud_angle_b;
-// Puts a preset's shape into the cloud with fresh colours, one draw per point (wave change).
-void copy_cloud_preset(const std::array<CloudPoint, cloud_point_count>& preset);
 // Zoom of the cloud projection; 0 at every wave change, grows during the warp.
 extern std::int32_t bg_counter;
 
@@ -80,3 +85,16 @@ void update_background();
 void randomise_backgrounds();
 // One pass of the warp; called while warp > 0.
 void step_warp();
+
+// ---- What the wave change and the shell ask of the backgrounds
+// -----------------------------------
+
+// The next wave's background: the next effect of the ten, fresh data where it starts again at 0
+// (draws), a preset cloud with fresh colours for 7 and 8 (300 draws), the cloud's zoom from 0.
+void change_background();
+// The warp that follows every wave change.
+void start_warp();
+// Start-up: the first wave change comes round to background 0 and so rolls everything afresh.
+void reset_background_before_first_wave();
+// A new game draws no background until its first wave change.
+void clear_background();

@@ -9,3 +9,5 @@ void update_point_cloud();
 void draw_tile_floor();
 // The sphere and blobs presets, drawn from the game's generator.
 void build_cloud_presets();
+// Puts a preset's shape into the cloud with fresh colours, one draw per point (wave change).
+void copy_cloud_preset(const std::array<CloudPoint, cloud_point_count>& preset);

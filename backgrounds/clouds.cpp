@@ -6,8 +6,7 @@
 
 #include "backgrounds/backgrounds_local.h"
 #include "common/common.h"
-#include "shell/shell.h"
-#include "waves/waves.h"
+#include "shell/pass.h"
 
 std::array<CloudPoint, cloud_point_count> cloud_points{};
 std::array<CloudPoint, cloud_point_count> cloud_view{};
@@ -67,7 +66,7 @@ void draw_point_cloud(const CloudVariant& variant) {
     const float sa = static_cast<float>(std::sin(a));
     const float sb = static_cast<float>(std::sin(b));
     const float zoom = static_cast<float>(bg_counter);
-    BITMAP* page = pages[draw_page];
+    BITMAP* page = page_being_drawn();
     for (int i = 0; i < variant.points; ++i) {
         rotate_point(i, ca, cb, sa, sb);
         const CloudPoint& v = cloud_view[i];

@@ -2,7 +2,7 @@
 // strip picture. It paints every pixel of the play area, so the page is not cleared first.
 #include "assets/assets.h"
 #include "backgrounds/backgrounds_local.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 
 std::int32_t tile_scroll = 0;
 
@@ -16,7 +16,7 @@ constexpr int tile_y = 192;
 void draw_tile_floor() {
     if (++tile_scroll > 31)
         tile_scroll = 0;
-    BITMAP* page = pages[draw_page];
+    BITMAP* page = page_being_drawn();
     for (int r = 0; r < 14; ++r)
         for (int c = 0; c < 20; ++c)
             blit(sprite_sheet, page, tile_x, tile_y, 32 * c, 32 * r + tile_scroll + 50, 32, 32);

@@ -1,11 +1,11 @@
-// The background selector, the flat and sprite star fields, the 3D star field, the re-roll of all
-// background data, and the warp that follows every wave change.
+// The background selector and its change at every wave, the flat and sprite star fields, the 3D
+// star field, the re-roll of all background data, and the warp that follows every wave change.
 #include "assets/assets.h"
 #include "backgrounds/backgrounds_local.h"
 #include "common/common.h"
-#include "shell/shell.h"
-#include "waves/waves.h"
+#include "shell/pass.h"
 
+std::int32_t background = 0;
 std::int32_t warp = 0;
 std::int32_t warp_rising = 0;
 std::int32_t warp_timer = 0;
@@ -19,12 +19,14 @@ std::int32_t dot_sway_phase = 0;
 
 namespace {
 
+constexpr std::int32_t background_count = 10;
+constexpr std::int32_t before_first_wave = 10;
+constexpr std::int32_t no_background = -1;
+constexpr std::int32_t sphere_background = 7;
+constexpr std::int32_t blobs_background = 8;
+
 constexpr int first_star_sprite = 56;
 constexpr std::int32_t warp_step_passes = 150;
-
-BITMAP* page() {
-    return pages[draw_page];
-}
 
 // A star that falls off the bottom comes back on row 50 at a new column.
 void wrap_star(FlatStar& s) {
@@ -41,9 +43,9 @@ void update_flat_stars() {
         s.y += s.speed;
         wrap_star(s);
         if (warp == 0)
-            putpixel(page(), s.x, s.y, s.colour);
+            putpixel(page_being_drawn(), s.x, s.y, s.colour);
         else
-            vline(page(), s.x, s.y, s.y - 2 * s.speed, s.colour);
+            vline(page_being_drawn(), s.x, s.y, s.y - 2 * s.speed, s.colour);
     }
 }
 
@@ -53,7 +55,7 @@ void update_sprite_stars() {
         s.y += 2 * s.speed;
         wrap_star(s);
         const std::int32_t r = random_draw();
-        draw_sprite(page(), sprites[first_star_sprite + r % 4], s.x, s.y);
+        draw_sprite(page_being_drawn(), sprites[first_star_sprite + r % 4], s.x, s.y);
     }
 }
 
@@ -81,7 +83,7 @@ void update_star_field(int variant) {
         }
         if (variant == 3)
             sy = cos_table[100] * sy / 640 + 200;
-        putpixel(page(), sx, sy, dot_colour[i]);
+        putpixel(page_being_drawn(), sx, sy, dot_colour[i]);
     }
     // The zoom of the next 3D frame.
     if (variant == 1)
@@ -172,4 +174,29 @@ void step_warp() {
         warp_rising = 0;
     if (warp > 20)
         warp = 0;
+}
+
+void change_background() {
+    if (++background > background_count - 1)
+        background = 0;
+    if (background == 0)
+        randomise_backgrounds();
+    if (background == sphere_background)
+        copy_cloud_preset(sphere_preset);
+    if (background == blobs_background)
+        copy_cloud_preset(blobs_preset);
+    bg_counter = 0;
+}
+
+void start_warp() {
+    warp = 1;
+    warp_rising = 1;
+}
+
+void reset_background_before_first_wave() {
+    background = before_first_wave;
+}
+
+void clear_background() {
+    background = no_background;
 }

@@ -7,7 +7,8 @@
 #include "common/swing_angles.h"
 
 // One draw of the game's generator: a value from 0 to 32767. Take one draw per statement, in the
-// order the rules list them; two draws in one expression have no fixed order in C++.
+// game's own order: every later draw depends on it, and two draws in one expression have no fixed
+// order in C++.
 std::int32_t random_draw();
 
 // The generator's 32-bit state, for traces and tests.

@@ -1,5 +1,5 @@
 // Every hit of the game but the capsule: the ship against enemies and bullets, the empty energy
-// gauge, and the shots against enemies with the score and energy a kill brings.
+// gauge, and the shots against enemies with the score and energy a kill brings; the score's wrap.
 #include "assets/assets.h"
 #include "common/common.h"
 #include "player/player.h"
@@ -8,6 +8,9 @@
 std::int32_t score = 0;
 
 namespace {
+
+// Above this the score starts again from 0.
+constexpr std::int32_t score_limit = 9000000;
 
 void fatal_hit() {
     player_dying = 1;
@@ -26,11 +29,10 @@ void check_ship_hits() {
             fatal_hit();
     }
     for (int b = first_bullet; b < first_bullet + enemy_bullet_slots; ++b) {
-        GameObject& bullet = objects[b];
+        const GameObject& bullet = objects[b];
         if (bullet.active == 1 && touches(bullet.x, bullet.y, player_x, player_y)) {
             fatal_hit();
-            bullet.active = 0;
-            objects[bullet.aux].bullet_in_flight = 0;
+            remove_bullet(b);
         }
     }
     if (energy == 0) {
@@ -42,7 +44,8 @@ void check_ship_hits() {
     }
 }
 
-void kill_enemy(int s, GameObject& o) {
+void kill_enemy(int s, int e) {
+    const GameObject& o = objects[e];
     score += o.y / 8 + 1;
     energy += 2;
     if (energy > full_energy)
@@ -51,15 +54,7 @@ void kill_enemy(int s, GameObject& o) {
     if (o.sprite_index > 43)
         shot_y[s] -= 16;
     shot_hit_timer[s] = 1;
-    const std::int32_t r = random_draw();
-    o.x = r % 600;
-    o.y = 50;
-    o.active = 0;
-    o.speed_y = 1;
-    kills_to_next_wave -= 1;
-    if (kills_to_next_wave < 0)
-        kills_to_next_wave = 0;
-    o.retired = 1;
+    retire_shot_enemy(e);
     start_sample(explosion_sample);
 }
 
@@ -75,9 +70,14 @@ void check_collisions() {
         const std::int32_t sx = shot_x[s];
         const std::int32_t sy = shot_y[s];
         for (int e = 0; e < enemy_slots; ++e) {
-            GameObject& o = objects[e];
+            const GameObject& o = objects[e];
             if (o.active == 1 && touches(o.x, o.y, sx, sy))
-                kill_enemy(s, o);
+                kill_enemy(s, e);
         }
     }
+}
+
+void wrap_score() {
+    if (score > score_limit)
+        score = 0;
 }

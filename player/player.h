@@ -27,7 +27,7 @@ extern std::int32_t lives_lost;
 extern std::int32_t player_dying;
 // Passes of the death sequence, 0-400.
 extern std::int32_t death_timer;
-// Points; shown as seven digits, back to 0 above 9,000,000.
+// Points; shown as seven digits, back to 0 above 9,000,000 once the HUD has shown it.
 extern std::int32_t score;
 
 inline constexpr std::int32_t full_energy = 64;
@@ -60,3 +60,17 @@ void draw_game_over();
 void update_shots();
 // Ship against enemies and bullets, empty energy, shots against enemies.
 void check_collisions();
+
+// ---- What other folders ask of the player
+// --------------------------------------------------------
+
+// The banner holds the energy full while it shows.
+void refill_energy();
+// The energy capsule: a full gauge and a fresh charge.
+void catch_energy_capsule();
+// The life capsule gives back a life, if one was lost.
+void catch_life_capsule();
+// F4 after the last life: six lives, no charge, no score, full energy.
+void reset_player_for_new_game();
+// The HUD has shown the score: above 9,000,000 it starts again from 0.
+void wrap_score();

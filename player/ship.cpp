@@ -32,9 +32,9 @@ void update_live_player() {
     if (player_x < 0)
         player_x = 0;
     if (charged == 0)
-        draw_sprite(pages[draw_page], sprites[ship_sprite], player_x, player_y);
+        draw_sprite(page_being_drawn(), sprites[ship_sprite], player_x, player_y);
     if (charged == 1) {
-        rotate_sprite(pages[draw_page], sprites[ship_sprite], player_x, player_y,
+        rotate_sprite(page_being_drawn(), sprites[ship_sprite], player_x, player_y,
                       itofix(256 - spin_angle));
         if (charge < 40)
             charged = 0;
@@ -51,10 +51,10 @@ void update_dying_player() {
     // arithmetic overflows and crashes; a page width away there is nothing to draw anyway.
     const bool on_page = player_x > -640 && player_x < 1280;
     if (on_page && death_timer < respawn_pass)
-        draw_sprite(pages[draw_page], sprites[frame_at(death_explosion, death_timer)], player_x,
+        draw_sprite(page_being_drawn(), sprites[frame_at(death_explosion, death_timer)], player_x,
                     player_y);
     else if (on_page && death_timer < death_passes)
-        rotate_sprite(pages[draw_page], sprites[ship_sprite], player_x, 448, itofix(spin_angle));
+        rotate_sprite(page_being_drawn(), sprites[ship_sprite], player_x, 448, itofix(spin_angle));
     if (death_timer == respawn_pass)
         start_sample(respawn_sample);
     if (death_timer == death_passes) {
@@ -113,7 +113,31 @@ void update_player() {
 void draw_game_over() {
     for (int k = 0; k < static_cast<int>(game_over_title.size()); ++k) {
         const std::int32_t y = 200 + cos_table[sway_phase + 10 * k] / 5;
-        draw_sprite(pages[draw_page], sprites[first_glyph_sprite + game_over_title[k].glyph],
+        draw_sprite(page_being_drawn(), sprites[first_glyph_sprite + game_over_title[k].glyph],
                     game_over_title[k].x, y);
     }
+}
+
+void refill_energy() {
+    energy = full_energy;
+}
+
+void catch_energy_capsule() {
+    energy = full_energy;
+    charge = 0;
+    charge_timer = 0;
+    charged = 0;
+}
+
+void catch_life_capsule() {
+    lives_lost -= 1;
+    if (lives_lost < 0)
+        lives_lost = 0;
+}
+
+void reset_player_for_new_game() {
+    lives_lost = 0;
+    charge = 0;
+    score = 0;
+    energy = full_energy;
 }

@@ -3,7 +3,7 @@
 #include "assets/assets.h"
 #include "player/explosion_frames.h"
 #include "player/player.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 
 std::array<std::int32_t, shot_slots> shot_active{};
 std::array<std::int32_t, shot_slots> shot_hit_timer{};
@@ -52,13 +52,13 @@ void update_shots() {
         if (shot_active[s] != 1)
             continue;
         if (shot_hit_timer[s] == 0) {
-            draw_sprite(pages[draw_page], sprites[shot_sprite], shot_x[s], shot_y[s]);
+            draw_sprite(page_being_drawn(), sprites[shot_sprite], shot_x[s], shot_y[s]);
             continue;
         }
         ++shot_hit_timer[s];
         const int frame = frame_at(shot_explosion, shot_hit_timer[s]);
         if (frame != 0) {
-            draw_sprite(pages[draw_page], sprites[frame], shot_x[s], shot_y[s]);
+            draw_sprite(page_being_drawn(), sprites[frame], shot_x[s], shot_y[s]);
         } else {
             shot_active[s] = 0;
             shot_hit_timer[s] = 0;

@@ -6,7 +6,7 @@
 #include "player/player.h"
 #include "screens/banner_text.h"
 #include "screens/screens_local.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves.h"
 
 std::int32_t banner_y = 0;
@@ -18,6 +18,9 @@ std::int32_t banner_record = 0;
 namespace {
 
 constexpr std::int32_t banner_row_y = 200;
+// Where a new title starts rising from, and where a banner waits below the screen at start-up.
+constexpr std::int32_t banner_start_y = 480;
+constexpr std::int32_t banner_parked_y = 601;
 constexpr std::int32_t space_advance = 10;
 
 // The codes of the whole table, row after row, as the banner indexes them.
@@ -36,7 +39,7 @@ void draw_title(bool test_bottom) {
         }
         const std::int32_t gy = banner_y + cos_table[sway_phase + 10 * k] / 5;
         if (!test_bottom || gy < 480)
-            draw_sprite(pages[draw_page], sprites[first_glyph_sprite + code], banner_x, gy);
+            draw_sprite(page_being_drawn(), sprites[first_glyph_sprite + code], banner_x, gy);
         banner_x += glyphs[code].glyph_advance;
     }
     banner_x = banner_start_x(banner_length);
@@ -49,7 +52,7 @@ std::int32_t banner_title_length(std::int32_t w) {
 }
 
 void draw_banner() {
-    energy = full_energy;
+    refill_energy();
     banner_record = banner_row_size * wave;
     banner_length = banner_code(banner_record);
     // Rising; on the pass it reaches row 200 it is drawn twice (here at 201, then hanging).
@@ -69,4 +72,15 @@ void draw_banner() {
         if (banner_y > 600)
             banner_phase = 0;
     }
+}
+
+void start_banner() {
+    banner_y = banner_start_y;
+    banner_length = banner_title_length(wave);
+    banner_x = banner_start_x(banner_length);
+    banner_phase = 1;
+}
+
+void hide_banner() {
+    banner_y = banner_parked_y;
 }

@@ -8,7 +8,7 @@
 #include "common/common.h"
 #include "player/player.h"
 #include "screens/screens_local.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves.h"
 
 namespace {
@@ -24,32 +24,22 @@ constexpr int cover_x = 490, cover_y = 180;
 
 constexpr int hud_text_colour = 23;
 constexpr int wave_mark_sprite = 44;
-
-// Above this the score starts again from 0.
-constexpr std::int32_t score_limit = 9000000;
-
-BITMAP* page() {
-    return pages[draw_page];
-}
-
-void clip_both_pages(int top) {
-    set_clip_rect(pages[0], 0, top, 639, 479);
-    set_clip_rect(pages[1], 0, top, 639, 479);
-}
+// The first row of the play area: nothing drawn after the frame base may enter the HUD band.
+constexpr int play_area_top = 62;
 
 void draw_text(const char* text, int x, int y, int colour) {
-    textout_ex(page(), data_font(text_font), text, x, y, colour, _textmode);
+    textout_ex(page_being_drawn(), data_font(text_font), text, x, y, colour, _textmode);
 }
 
 // While a warp runs the picture ripples: each row shifted by its own phase.
 void draw_centre_picture() {
     if (warp <= 0) {
-        blit(sprite_sheet, page(), centre_src_x, centre_src_y, centre_x, centre_y, centre_w,
-             centre_h);
+        blit(sprite_sheet, page_being_drawn(), centre_src_x, centre_src_y, centre_x, centre_y,
+             centre_w, centre_h);
         return;
     }
     for (int i = 0; i < centre_h; ++i)
-        blit(sprite_sheet, page(), centre_src_x, centre_src_y + i,
+        blit(sprite_sheet, page_being_drawn(), centre_src_x, centre_src_y + i,
              centre_x + cos_table[sway_phase + 4 * i] / 10, centre_y + i, centre_w, 1);
 }
 
@@ -57,15 +47,12 @@ void draw_score() {
     // Large enough for any 32-bit value.
     char text[32];
     std::snprintf(text, sizeof text, "%07d", static_cast<int>(score));
-    // The text already made still shows the old score on this frame.
-    if (score > score_limit)
-        score = 0;
     draw_text(text, 558, 12, hud_text_colour);
 }
 
 // The frame holds every gauge drawn full; the cover hides the part not filled.
 void cover(int x, int y, int w, int h) {
-    blit(sprite_sheet, page(), cover_x, cover_y, x, y, w, h);
+    blit(sprite_sheet, page_being_drawn(), cover_x, cover_y, x, y, w, h);
 }
 
 void draw_gauges() {
@@ -84,7 +71,8 @@ void draw_wave_marks() {
     if (wave <= 0 || wave >= title_wave)
         return;
     for (std::int32_t k = 0; k < wave; ++k)
-        draw_sprite(page(), sprites[wave_mark_sprite], 16 * (k % 8), 460 - 16 * (k / 8));
+        draw_sprite(page_being_drawn(), sprites[wave_mark_sprite], 16 * (k % 8),
+                    460 - 16 * (k / 8));
 }
 
 void draw_statistics() {
@@ -100,20 +88,22 @@ void draw_statistics() {
 } // namespace
 
 void draw_frame() {
-    clip_both_pages(0);
+    clip_pages(0);
     // The tile floor covers every pixel itself.
     if (background != 9)
-        clear_bitmap(page());
+        clear_bitmap(page_being_drawn());
     update_background();
-    blit(sprite_sheet, page(), frame_left_x, frame_left_y, 0, 0, frame_w, frame_h);
-    blit(sprite_sheet, page(), frame_right_x, frame_right_y, 320, 0, frame_w, frame_h);
+    blit(sprite_sheet, page_being_drawn(), frame_left_x, frame_left_y, 0, 0, frame_w, frame_h);
+    blit(sprite_sheet, page_being_drawn(), frame_right_x, frame_right_y, 320, 0, frame_w, frame_h);
     draw_centre_picture();
     draw_score();
+    // The score wraps only once shown, so the frame that reached the limit still shows it.
+    wrap_score();
     draw_gauges();
     draw_wave_marks();
     if (show_stats != 0)
         draw_statistics();
     if (wave == title_wave)
         update_title_screen();
-    clip_both_pages(62);
+    clip_pages(play_area_top);
 }

@@ -32,3 +32,7 @@ std::int32_t banner_title_length(std::int32_t w);
 void draw_frame();
 // Rises, hangs and sinks the wave's title; restores the energy.
 void draw_banner();
+// The wave change: the new wave's title starts rising from the bottom.
+void start_banner();
+// Start-up: the banner waits below the screen.
+void hide_banner();

@@ -6,7 +6,7 @@
 #include "common/common.h"
 #include "player/player.h"
 #include "screens/screens_local.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves.h"
 
 namespace {
@@ -39,16 +39,14 @@ constexpr std::int32_t title_sway_divisor = 5;
 void update_title_screen() {
     // Nothing typed here may linger for a later wait for a key.
     clear_keybuf();
-    sway_phase += title_phase_step;
-    if (sway_phase > 629)
-        sway_phase = 0;
+    advance_sway_phase(title_phase_step);
     for (const TitleLine& line : title_lines) {
         const int x = 200 + cos_table[sway_phase + line.phase_offset] / title_sway_divisor;
-        textout_ex(pages[draw_page], data_font(text_font), line.text, x, line.y, line.colour,
+        textout_ex(page_being_drawn(), data_font(text_font), line.text, x, line.y, line.colour,
                    _textmode);
     }
     if (key[KEY_SPACE] || energy == 0) {
-        wave = 0;
-        sway_phase = 0;
+        begin_play();
+        restart_sway_phase();
     }
 }

@@ -1,5 +1,5 @@
 // The game's command line: what a player can ask of the program around the game itself (its
-// version, help). The game's rules take no options.
+// version, help). Play itself takes no settings from it.
 #pragma once
 
 #include <string>

@@ -4,8 +4,7 @@
 #include "shell/shell.h"
 
 void panic_screen() {
-    set_clip_rect(pages[0], 0, 0, 639, 479);
-    set_clip_rect(pages[1], 0, 0, 639, 479);
+    clip_pages(0);
     platform_pause_music();
     // Always page 1, whichever page is the back page.
     blit(panic_picture, pages[1], 0, 0, 0, 0, 640, 480);

@@ -5,26 +5,14 @@
 
 #include "assets/assets.h"
 #include "backgrounds/backgrounds.h"
-#include "player/player.h"
 #include "screens/screens.h"
 #include "shell/platform.h"
 #include "shell/shell.h"
 #include "waves/waves.h"
 
-BITMAP* pages[2] = {nullptr, nullptr};
-
 namespace {
 
-void clip_whole_page(BITMAP* page) {
-    set_clip_rect(page, 0, 0, 639, 479);
-}
-
-bool all_sprites_made() {
-    int made = 0;
-    for (BITMAP* sprite : sprites)
-        made += sprite != nullptr;
-    return made == 127;
-}
+constexpr int sprites_cut = 127;
 
 // Every later step draws on both pages and all 127 sprites: without memory for them there is no
 // game to run.
@@ -33,6 +21,14 @@ int fail_for_memory() {
     allegro_exit();
     std::fprintf(stderr, "snoff: out of memory for the drawing pages and sprites\n");
     return 1;
+}
+
+// The state the main loop begins with: the title screen, its banner out of sight, and the
+// backgrounds waiting for the first wave change.
+void start_on_title() {
+    start_title();
+    hide_banner();
+    reset_background_before_first_wave();
 }
 
 } // namespace
@@ -59,8 +55,7 @@ int startup() {
     platform_start_timer(timer_tick);
     randomise_backgrounds();
     init_objects();
-    game_data = load_game_data();
-    if (!game_data) {
+    if (!load_game_data()) {
         allegro_exit();
         std::printf("Je ne peux pas lire le fichier dat !\n\n");
         return 1;
@@ -69,20 +64,14 @@ int startup() {
     platform_create_pages(pages);
     if (!pages[0] || !pages[1])
         return fail_for_memory();
-    clip_whole_page(pages[0]);
-    clip_whole_page(pages[1]);
-    sprite_sheet = data_bitmap(sprite_sheet_object);
-    panic_picture = data_bitmap(panic_picture_object);
+    clip_pages(0);
+    latch_pictures();
     cut_sprites();
-    if (!all_sprites_made())
+    if (sprites_made() != sprites_cut)
         return fail_for_memory();
     platform_play_music(static_cast<MIDI*>(game_data[music].dat));
     clear_keybuf();
-    kills_to_next_wave = 40;
-    banner_y = 601;
-    background = 10;
-    last_wave = no_wave;
-    wave = title_wave;
+    start_on_title();
     return 0;
 }
 
@@ -92,12 +81,6 @@ void shutdown() {
             destroy_bitmap(page);
         page = nullptr;
     }
-    for (BITMAP*& sprite : sprites) {
-        if (sprite)
-            destroy_bitmap(sprite);
-        sprite = nullptr;
-    }
-    if (game_data)
-        unload_datafile(game_data);
-    game_data = nullptr;
+    destroy_sprites();
+    unload_game_data();
 }

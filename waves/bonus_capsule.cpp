@@ -2,7 +2,7 @@
 // energy (kind 13) or gives back a life (kind 30). Its kind and place are drawn while it waits.
 #include "assets/assets.h"
 #include "player/player.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves_local.h"
 
 namespace {
@@ -13,17 +13,10 @@ constexpr std::int32_t life_capsule = 30;
 void catch_capsule(GameObject& capsule) {
     start_sample(bonus_sample);
     capsule.active = 0;
-    if (capsule.sprite_index == energy_capsule) {
-        energy = full_energy;
-        charge = 0;
-        charge_timer = 0;
-        charged = 0;
-    }
-    if (capsule.sprite_index == life_capsule) {
-        lives_lost -= 1;
-        if (lives_lost < 0)
-            lives_lost = 0;
-    }
+    if (capsule.sprite_index == energy_capsule)
+        catch_energy_capsule();
+    if (capsule.sprite_index == life_capsule)
+        catch_life_capsule();
 }
 
 } // namespace
@@ -43,7 +36,7 @@ void update_bonus_capsule() {
         if (capsule.y > 480)
             capsule.active = 0;
         else
-            draw_sprite(pages[draw_page], sprites[capsule.sprite_index], capsule.x, capsule.y);
+            draw_sprite(page_being_drawn(), sprites[capsule.sprite_index], capsule.x, capsule.y);
         // Also tested on the pass the capsule fell out; it cannot touch the ship then.
         if (player_dying == 0 && touches(capsule.x, capsule.y, player_x, player_y))
             catch_capsule(capsule);

@@ -1,7 +1,7 @@
 // Crossing enemies (waves 1 and 3): they enter at the left edge and spin across to the right;
 // in wave 3 all of them ride one bobbing line.
 #include "assets/assets.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves_local.h"
 
 void update_crossing_enemies() {
@@ -17,7 +17,8 @@ void update_crossing_enemies() {
             }
             if (wave == 3)
                 o.y = cos_table[sway_phase] / 2 + 250;
-            rotate_sprite(pages[draw_page], sprites[o.sprite_index], o.x, o.y, itofix(spin_angle));
+            rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
+                          itofix(spin_angle));
         } else {
             o.active = kill_scaled_roll();
             if (o.active == 1) {

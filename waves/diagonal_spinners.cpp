@@ -1,7 +1,7 @@
 // Diagonal spinners (wave 8): a shower of spinning enemies drifting down to the right (slots
 // 0-19) and to the left (20-39). One that leaves the screen gets a new start near the top.
 #include "assets/assets.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves_local.h"
 
 namespace {
@@ -55,7 +55,8 @@ void update_diagonal_spinners() {
     for (int e = 0; e < enemy_slots; ++e) {
         GameObject& o = objects[e];
         if (o.active == 1) {
-            rotate_sprite(pages[draw_page], sprites[o.sprite_index], o.x, o.y, itofix(spin_angle));
+            rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
+                          itofix(spin_angle));
         } else {
             const std::int32_t r = random_draw();
             o.active = r % 2000;

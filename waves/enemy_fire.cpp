@@ -2,7 +2,7 @@
 // straight down, and the warp after a wave change sweeps them away.
 #include "assets/assets.h"
 #include "backgrounds/backgrounds.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves_local.h"
 
 std::int32_t enemy_bullet_slots = 8;
@@ -75,7 +75,7 @@ void update_enemy_bullets() {
             free_bullet(bullet);
         } else {
             bullet.y += 2;
-            draw_sprite(pages[draw_page], sprites[45], bullet.x, bullet.y);
+            draw_sprite(page_being_drawn(), sprites[45], bullet.x, bullet.y);
         }
     }
 }

@@ -1,14 +1,10 @@
 // Falling enemies (waves 0, 2, 4, 20-23, 25): they enter at the top, fall towards the ship and
 // leave at the bottom, turning, swaying or spinning by wave. One that leaves rolls to enter again.
 #include "assets/assets.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves_local.h"
 
 namespace {
-
-BITMAP* page() {
-    return pages[draw_page];
-}
 
 fixed swing_angle() {
     return itofix(swing_angles[swing_index]);
@@ -27,18 +23,19 @@ bool in_drawn_columns(const GameObject& o) {
 void move_and_draw(int e, GameObject& o) {
     switch (wave) {
     case 0:
-        rotate_sprite(page(), sprites[o.sprite_index], o.x, o.y, swing_angle());
+        rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y, swing_angle());
         break;
     case 2:
         if (o.y < 300)
-            draw_sprite(page(), sprites[o.sprite_index], o.x, o.y);
+            draw_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y);
         else
-            rotate_sprite(page(), sprites[o.sprite_index], o.x, o.y, itofix(spin_angle));
+            rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
+                          itofix(spin_angle));
         break;
     case 4:
         o.x = o.anchor + sway_offset();
         if (in_drawn_columns(o))
-            draw_sprite(page(), sprites[o.sprite_index], o.x, o.y);
+            draw_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y);
         break;
     case 20: {
         // Now and then an enemy picks its picture afresh.
@@ -48,23 +45,23 @@ void move_and_draw(int e, GameObject& o) {
             o.sprite_index = pick % 2 + 27;
         }
         if (in_drawn_columns(o))
-            rotate_sprite(page(), sprites[o.sprite_index], o.x, o.y, swing_angle());
+            rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y, swing_angle());
         break;
     }
     case 21:
         o.x = o.anchor + sway_offset();
         if (in_drawn_columns(o))
-            rotate_sprite(page(), sprites[230 + anim_frame], o.x, o.y, itofix(128));
+            rotate_sprite(page_being_drawn(), sprites[230 + anim_frame], o.x, o.y, itofix(128));
         break;
     case 22:
         o.x = o.anchor + sway_offset();
         if (in_drawn_columns(o))
-            rotate_sprite(page(), sprites[226], o.x - 16, o.y, swing_angle());
+            rotate_sprite(page_being_drawn(), sprites[226], o.x - 16, o.y, swing_angle());
         break;
     case 23:
         o.x = o.anchor + sway_offset();
         if (in_drawn_columns(o))
-            draw_sprite(page(), sprites[227], o.x - 16, o.y);
+            draw_sprite(page_being_drawn(), sprites[227], o.x - 16, o.y);
         break;
     case 25:
         // Falls one pixel a pass whatever speed_y says; below row 200 the two halves part.
@@ -76,7 +73,7 @@ void move_and_draw(int e, GameObject& o) {
                 o.x += 1;
         }
         if (in_drawn_columns(o))
-            rotate_sprite(page(), sprites[229], o.x - 16, o.y, swing_angle());
+            rotate_sprite(page_being_drawn(), sprites[229], o.x - 16, o.y, swing_angle());
         break;
     default:
         break;

@@ -1,7 +1,7 @@
 // Formation enemies (wave 6): a block of 8 columns and 5 rows swaying as a whole. Places fill at
 // random and a killed enemy's place fills again; retired is not looked at.
 #include "assets/assets.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves_local.h"
 
 void update_formation_enemies() {
@@ -16,7 +16,7 @@ void update_formation_enemies() {
     for (int e = 0; e < enemy_slots; ++e) {
         GameObject& o = objects[e];
         if (o.active == 1) {
-            draw_sprite(pages[draw_page], sprites[o.sprite_index], o.x, o.y);
+            draw_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y);
         } else {
             const std::int32_t r = random_draw();
             o.active = r % 3000;

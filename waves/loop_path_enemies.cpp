@@ -1,7 +1,7 @@
 // Looping path enemies (wave 7): every enemy flies the one looping path, shifted 10 pixels right
 // per slot, so the wave fans out across the screen. This wave raises enemy fire for good.
 #include "assets/assets.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/loop_path.h"
 #include "waves/waves_local.h"
 
@@ -30,7 +30,7 @@ void update_loop_path_enemies() {
     for (int e = 0; e < enemy_slots; ++e) {
         GameObject& o = objects[e];
         if (o.active == 1) {
-            rotate_sprite(pages[draw_page], sprites[o.sprite_index], o.x, o.y,
+            rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
                           itofix(loop_path[o.path_step].angle));
         } else {
             const std::int32_t r = random_draw();

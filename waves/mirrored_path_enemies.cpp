@@ -1,7 +1,7 @@
 // Mirrored path enemies (wave 9): the looping path in two groups of small enemies, the first
 // mirrored left to right and spread 32 pixels apart, the second as drawn and spread 20 apart.
 #include "assets/assets.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/loop_path.h"
 #include "waves/waves_local.h"
 
@@ -21,11 +21,12 @@ void update_mirrored_path_enemies() {
             o.y = 2 * p.half_y;
             if (e < 20) {
                 o.x = 200 - p.x + 32 * e;
-                rotate_sprite(pages[draw_page], sprites[o.sprite_index], o.x, o.y,
+                rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
                               itofix(256 - p.angle));
             } else {
                 o.x = p.x + 20 * (e - 20);
-                rotate_sprite(pages[draw_page], sprites[o.sprite_index], o.x, o.y, itofix(p.angle));
+                rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
+                              itofix(p.angle));
             }
         } else {
             const std::int32_t r = random_draw();

@@ -1,5 +1,5 @@
 // The object table: every enemy, the bonus capsule and the enemy bullets, with their start-up
-// values. Nothing is allocated during play.
+// values, and what a hit does to an object. Nothing is allocated during play.
 #include "waves/waves_local.h"
 
 std::array<GameObject, object_count> objects{};
@@ -20,4 +20,23 @@ void init_objects() {
         o.aux = 75;
         o.retired = 1;
     }
+}
+
+void retire_shot_enemy(int e) {
+    GameObject& o = objects[e];
+    const std::int32_t r = random_draw();
+    o.x = r % 600;
+    o.y = 50;
+    o.active = 0;
+    o.speed_y = 1;
+    kills_to_next_wave -= 1;
+    if (kills_to_next_wave < 0)
+        kills_to_next_wave = 0;
+    o.retired = 1;
+}
+
+void remove_bullet(int b) {
+    GameObject& bullet = objects[b];
+    bullet.active = 0;
+    objects[bullet.aux].bullet_in_flight = 0;
 }

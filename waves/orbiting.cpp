@@ -1,7 +1,7 @@
 // Orbiting enemies (wave 5): loops of their own sizes about (320, 200), all at the one shared
 // phase. The two speeds hold the loop's radii in percent of the cosine amplitude.
 #include "assets/assets.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves_local.h"
 
 void update_orbiting_enemies() {
@@ -14,7 +14,7 @@ void update_orbiting_enemies() {
             o.x = cos_table[sway_phase + 180] * o.speed_x / 100 + 320;
             // A loop that leaves the screen area ends the run; no upper bound on purpose.
             if (o.y < 480 && o.x > 0 && o.x < 608)
-                rotate_sprite(pages[draw_page], sprites[o.sprite_index], o.x, o.y,
+                rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
                               itofix(spin_angle));
             else
                 o.active = 0;

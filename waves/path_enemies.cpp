@@ -2,7 +2,7 @@
 // Ten waves share six paths, varied by mirroring, by mirroring some slots only, and by a random
 // offset drawn at the end of each run.
 #include "assets/assets.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/path_tables.h"
 #include "waves/waves_local.h"
 
@@ -113,7 +113,7 @@ void update_path_enemies() {
             }
             place_on_path(e, o, p);
             o.sprite_index = pw.sprite;
-            rotate_sprite(pages[draw_page], sprites[o.sprite_index], o.x, o.y,
+            rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
                           itofix(angle_of(pw.angle)));
         } else {
             // No position yet: the enemy takes its first point on the next pass.

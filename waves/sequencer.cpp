@@ -9,7 +9,13 @@
 std::int32_t wave = 0;
 std::int32_t last_wave = 0;
 std::int32_t kills_to_next_wave = 0;
-std::int32_t background = 0;
+
+namespace {
+
+// Kills the HUD's wave gauge shows on the title screen, before the first wave's set-up.
+constexpr std::int32_t title_kills = 40;
+
+} // namespace
 
 namespace {
 
@@ -61,23 +67,10 @@ void update_wave() {
 
 void start_wave() {
     last_wave = wave;
-    warp = 1;
-    warp_rising = 1;
+    start_warp();
     start_sample(wave_sample);
-    if (++background > 9)
-        background = 0;
-    if (background == 0)
-        randomise_backgrounds();
-    if (background == 7)
-        copy_cloud_preset(sphere_preset);
-    if (background == 8)
-        copy_cloud_preset(blobs_preset);
-    bg_counter = 0;
-
-    banner_y = 480;
-    banner_length = banner_title_length(wave);
-    banner_x = banner_start_x(banner_length);
-    banner_phase = 1;
+    change_background();
+    start_banner();
 
     for (int e = 0; e < enemy_slots; ++e)
         objects[e].sprite_index = wave;
@@ -98,4 +91,20 @@ void dispatch_wave() {
     }
     update_bonus_capsule();
     wave_behaviours[wave]();
+}
+
+void start_title() {
+    kills_to_next_wave = title_kills;
+    last_wave = no_wave;
+    wave = title_wave;
+}
+
+void begin_play() {
+    wave = 0;
+}
+
+void restart_waves() {
+    last_wave = no_wave;
+    wave = 0;
+    kills_to_next_wave = kills_per_wave;
 }

@@ -1,7 +1,7 @@
 // Side crossers (wave 24): slots 0-16 cross from the left, the others from the right, each at its
 // own height about which all of them bob together, with a four-frame animation.
 #include "assets/assets.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 #include "waves/waves_local.h"
 
 namespace {
@@ -10,7 +10,7 @@ constexpr int last_left_entrant = 16;
 
 void bob_and_draw(GameObject& o) {
     o.y = o.anchor + cos_table[sway_phase] / 2;
-    draw_sprite(pages[draw_page], sprites[o.sprite_index], o.x, o.y);
+    draw_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y);
 }
 
 } // namespace

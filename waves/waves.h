@@ -37,14 +37,13 @@ extern std::array<GameObject, object_count> objects;
 // ---- Wave state
 // ----------------------------------------------------------------------------------
 
-// Current wave 0-25; 999 on the title screen. Written by the sequencer, the title, the new game.
+// Current wave 0-25; 999 on the title screen. Written by the sequencer; the title and a new game
+// start play through the steps below.
 extern std::int32_t wave;
 // Wave whose set-up has been made; 1000 = none, which forces a set-up.
 extern std::int32_t last_wave;
 // Kills still needed to end the wave: 34 at every wave start, never below 0.
 extern std::int32_t kills_to_next_wave;
-// Background effect 0-9; 10 before the first wave change of a run, -1 after a new game.
-extern std::int32_t background;
 // Bullet slots in use from slot 80: 8, then 13 for good once wave 7 has run.
 extern std::int32_t enemy_bullet_slots;
 // An enemy fires when a draw modulo 1000 is above this.
@@ -60,6 +59,19 @@ inline constexpr std::int32_t no_wave = 1000;
 
 // Start-up values of the whole table, with 300 draws.
 void init_objects();
+
+// The run opens on the title screen: wave 999, with a set-up forced when play begins.
+void start_title();
+// Space on the title (or its energy run out): play begins with wave 0 on this pass.
+void begin_play();
+// F4 after the last life: wave 0 again, set up afresh on the next pass.
+void restart_waves();
+
+// Enemy e, shot down: it waits for its next entry off play at a fresh column, sits out the rest of
+// the wave and counts towards the wave's end. One draw.
+void retire_shot_enemy(int e);
+// Bullet slot b hit the ship: it leaves play and its enemy may fire again.
+void remove_bullet(int b);
 
 // Advances the wave after its last kill and sets up a new wave.
 void update_wave();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "backgrounds/backgrounds.h"
 #include "player/player.h"
 #include "screens/screens.h"
 #include "shell/platform_headless.h"
