@@ -7,9 +7,10 @@
 std::int32_t last_mouse_x = 320;
 
 void read_input() {
-    if (mouse_x != last_mouse_x) {
-        player_x = mouse_x;
-        last_mouse_x = mouse_x;
+    const std::int32_t pointer_x = platform_pointer_x();
+    if (pointer_x != last_mouse_x) {
+        player_x = pointer_x;
+        last_mouse_x = pointer_x;
     }
     fire_held = (mouse_b & 1) ? 1 : 0;
     poll_joystick();

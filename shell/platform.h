@@ -31,7 +31,9 @@ void platform_end_pass();
 // Shows a finished page.
 void platform_show_page(BITMAP* page);
 
-// Puts the pointer at (x, y), unclamped, as the X11 mouse driver does.
+// The pointer's x in page pixels, as the game reads it.
+int platform_pointer_x();
+// Puts the pointer at page pixel (x, y), unclamped, as the X11 mouse driver does.
 void platform_position_mouse(int x, int y);
 
 // Waits for a key and discards it.

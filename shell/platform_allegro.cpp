@@ -77,6 +77,10 @@ void platform_show_page(BITMAP* page) {
         show_video_bitmap(page);
 }
 
+int platform_pointer_x() {
+    return mouse_x;
+}
+
 void platform_position_mouse(int x, int y) {
     position_mouse(x, y);
 }

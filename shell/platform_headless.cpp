@@ -41,6 +41,11 @@ void platform_show_page(BITMAP* page) {
         headless_on_show(page);
 }
 
+// The pointer is the library's own mouse_x, which the driver of the run sets.
+int platform_pointer_x() {
+    return mouse_x;
+}
+
 // The X11 mouse driver puts the pointer exactly where asked, without clamping.
 void platform_position_mouse(int x, int y) {
     mouse_x = x;
