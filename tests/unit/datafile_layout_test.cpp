@@ -2,7 +2,9 @@
 // sprite sheet regions, font and palette the game's drawing relies on.
 #include <algorithm>
 #include <allegro.h>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,13 @@ std::vector<Region> cut_regions() {
         out.push_back({250 + static_cast<std::int32_t>(k), g.src_x, g.src_y, g.w, g.h});
     }
     return out;
+}
+
+// A measured figure with two decimals, kept in the test report.
+std::string figure(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
 }
 
 class DataFile : public testing::Test {
@@ -227,6 +236,32 @@ TEST_F(DataFile, EveryGaugeColumnLooksDifferentFullAndEmpty) {
                 differs |= frame_pixel(g.x0 + i, g.y0 + r) != sheet_pixel(490 + i, 180 + r);
             EXPECT_TRUE(differs) << g.name << " column " << i;
         }
+}
+
+// A sample that stops on a loud value clicks when the mixer drops it.
+TEST_F(DataFile, EverySampleEndsInSilence) {
+    struct Sound {
+        std::int32_t object;
+        const char* name;
+    };
+    const Sound sounds[] = {{0, "explosion"}, {3, "respawn"}, {4, "enemy_fire"}, {5, "charge_full"},
+                            {10, "shot"},     {11, "bonus"},  {12, "wave"}};
+    for (const Sound& s : sounds) {
+        const SAMPLE* sample = static_cast<const SAMPLE*>(data[s.object].dat);
+        ASSERT_EQ(sample->bits, 16) << s.name;
+        ASSERT_EQ(sample->stereo, 0) << s.name;
+        const auto* values = static_cast<const std::uint16_t*>(sample->data);
+        const std::int32_t len = static_cast<std::int32_t>(sample->len);
+        const std::int32_t tail = std::min(len, sample->freq * 5 / 1000);
+        // The library keeps samples unsigned, silence at 0x8000.
+        double peak = 0.0;
+        for (std::int32_t i = len - tail; i < len; ++i)
+            peak = std::max(peak, std::fabs((values[i] - 32768.0) / 32768.0));
+        const double dbfs = peak > 0.0 ? 20.0 * std::log10(peak) : -HUGE_VAL;
+        RecordProperty(std::string(s.name) + "_last_5ms_peak_dbfs",
+                       peak > 0.0 ? figure(dbfs) : "-inf");
+        EXPECT_LT(dbfs, -60.0) << s.name;
+    }
 }
 
 } // namespace
