@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/sprite_catalogue.h"
+#include "seen_colour.h"
 
 namespace {
 
@@ -32,12 +33,28 @@ std::vector<Region> cut_regions() {
     return out;
 }
 
+Region region_of(std::int32_t entry) {
+    for (const Region& r : cut_regions())
+        if (r.entry == entry)
+            return r;
+    ADD_FAILURE() << "no sprite " << entry;
+    return {entry, 0, 0, 1, 1};
+}
+
 // A measured figure with two decimals, kept in the test report.
 std::string figure(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
 }
+
+// How a picture reads at a glance: the light of its opaque pixels taken together.
+struct Seen {
+    Srgb colour;
+    double luminance = 0.0;
+    std::int32_t pixels = 0;
+    std::int32_t width = 0, height = 0; // of the box round the opaque pixels
+};
 
 class DataFile : public testing::Test {
   protected:
@@ -69,6 +86,46 @@ class DataFile : public testing::Test {
     }
     static std::int32_t sheet_pixel(std::int32_t x, std::int32_t y) {
         return getpixel(sheet(), x, y);
+    }
+    // A palette entry as the screen shows it.
+    static Srgb shown(std::int32_t index) {
+        const RGB& c = static_cast<const RGB*>(data[7].dat)[index];
+        return {c.r / 63.0, c.g / 63.0, c.b / 63.0};
+    }
+    // The opaque pixels of a sheet region, their light averaged; colour 0 counts only when
+    // `opaque_only` is false (the floor tile has no see-through pixels).
+    static Seen seen(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                     bool opaque_only = true) {
+        double r = 0.0, g = 0.0, b = 0.0;
+        Seen out;
+        std::int32_t x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (std::int32_t j = 0; j < h; ++j)
+            for (std::int32_t i = 0; i < w; ++i) {
+                const std::int32_t index = sheet_pixel(x + i, y + j);
+                if (index == 0 && opaque_only)
+                    continue;
+                const Srgb c = shown(index);
+                r += linear_of(c.r);
+                g += linear_of(c.g);
+                b += linear_of(c.b);
+                ++out.pixels;
+                x0 = std::min(x0, i);
+                y0 = std::min(y0, j);
+                x1 = std::max(x1, i);
+                y1 = std::max(y1, j);
+            }
+        if (out.pixels == 0)
+            return out;
+        const double n = out.pixels;
+        out.colour = {srgb_of(r / n), srgb_of(g / n), srgb_of(b / n)};
+        out.luminance = luminance_of(out.colour);
+        out.width = x1 - x0 + 1;
+        out.height = y1 - y0 + 1;
+        return out;
+    }
+    static Seen seen_sprite(std::int32_t entry) {
+        const Region r = region_of(entry);
+        return seen(r.x, r.y, r.w, r.h);
     }
 
     static DATAFILE* data;
@@ -193,10 +250,10 @@ TEST_F(DataFile, BigFontInkStaysInsideTheGlyphBoxes) {
 // Enemies of different waves, the ship and the two capsules must not be mistaken for each other.
 TEST_F(DataFile, SpritesWithDifferentRolesDiffer) {
     // One entry per role: 27 and 28 are one enemy blinking, 230 and 245 stand for their
-    // animations.
-    const std::int32_t roles[] = {12,  13,  30,  26, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11,  14,
-                                  16,  18,  19,  20, 21, 22, 24, 27, 33, 48, 49, 52, 53, 226, 227,
-                                  229, 230, 245, 40, 41, 42, 43, 44, 45, 56, 57, 58, 59};
+    // animations, 56 for the four star sprites, points a few pixels across.
+    const std::int32_t roles[] = {12,  13,  30,  26,  2,   3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                  14,  16,  18,  19,  20,  21, 22, 24, 27, 33, 48, 49, 52, 53,
+                                  226, 227, 229, 230, 245, 40, 41, 42, 43, 44, 45, 56};
     std::vector<Region> chosen;
     for (std::int32_t e : roles)
         for (const Region& r : cut_regions())
@@ -236,6 +293,33 @@ TEST_F(DataFile, EveryGaugeColumnLooksDifferentFullAndEmpty) {
                 differs |= frame_pixel(g.x0 + i, g.y0 + r) != sheet_pixel(490 + i, 180 + r);
             EXPECT_TRUE(differs) << g.name << " column " << i;
         }
+}
+
+// A player must never take a star of the sprite-star background for the enemy bullet: the
+// bullet is warm and bright, the stars cool, dim and tiny.
+TEST_F(DataFile, EnemyBulletStandsApartFromEveryStarSprite) {
+    const Seen bullet = seen_sprite(45);
+    const Lab bullet_lab = lab_of(bullet.colour);
+    // Warm: red to yellow.
+    EXPECT_GT(bullet_lab.a, 0.0);
+    EXPECT_GT(bullet_lab.b, 0.0);
+    for (std::int32_t entry = 56; entry <= 59; ++entry) {
+        SCOPED_TRACE("star sprite " + std::to_string(entry));
+        const Seen star = seen_sprite(entry);
+        const Lab star_lab = lab_of(star.colour);
+        const double delta_e = ciede2000(bullet_lab, star_lab);
+        // Taken bullet over star, so a bullet dimmer than the star gives a ratio below 1.
+        const double ratio = (bullet.luminance + 0.05) / (star.luminance + 0.05);
+        RecordProperty("bullet_vs_star_" + std::to_string(entry) + "_ciede2000", figure(delta_e));
+        RecordProperty("bullet_vs_star_" + std::to_string(entry) + "_luminance_ratio",
+                       figure(ratio));
+        EXPECT_GE(delta_e, 30.0);
+        EXPECT_GE(ratio, 2.0);
+        // Cool: on the blue side of neutral.
+        EXPECT_LT(star_lab.b, 0.0);
+        EXPECT_LE(star.width, 3);
+        EXPECT_LE(star.height, 3);
+    }
 }
 
 // A sample that stops on a loud value clicks when the mixer drops it.
