@@ -322,6 +322,27 @@ TEST_F(DataFile, EnemyBulletStandsApartFromEveryStarSprite) {
     }
 }
 
+// The tile floor is the only background that fills the play area; every enemy flying over it
+// must keep a clear contrast with it (WCAG: 3:1 for things that must be made out).
+TEST_F(DataFile, EveryEnemyStandsOutOnTheTileFloor) {
+    const Seen floor = seen(0, 192, 32, 32, false);
+    RecordProperty("floor_mean_luminance_percent", figure(floor.luminance * 100.0));
+    // Every entry an enemy is drawn with: the ship, the capsules and the shot are not enemies.
+    std::vector<std::int32_t> enemies;
+    for (std::int32_t e = 0; e < 40; ++e)
+        if (e != 12 && e != 13 && e != 26 && e != 30)
+            enemies.push_back(e);
+    for (std::int32_t e : {48, 49, 52, 53})
+        enemies.push_back(e);
+    for (std::int32_t e = 226; e <= 248; ++e)
+        enemies.push_back(e);
+    for (std::int32_t e : enemies) {
+        const double ratio = contrast_ratio(seen_sprite(e).luminance, floor.luminance);
+        RecordProperty("floor_contrast_" + std::to_string(e), figure(ratio));
+        EXPECT_GE(ratio, 3.0) << "sprite " << e;
+    }
+}
+
 // A sample that stops on a loud value clicks when the mixer drops it.
 TEST_F(DataFile, EverySampleEndsInSilence) {
     struct Sound {
