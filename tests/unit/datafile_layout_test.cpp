@@ -343,6 +343,31 @@ TEST_F(DataFile, EveryEnemyStandsOutOnTheTileFloor) {
     }
 }
 
+// The explosion burns out into grey smoke and sparks: a dark orange or yellow, which the eye takes
+// for brown, reads as a ring of dirt. Reds (up to the hue of sRGB red, 40 degrees) stay embers.
+TEST_F(DataFile, ExplosionFadesToSmokeNotDirt) {
+    auto is_brown = [](const Lab& c) {
+        const double hue = hue_degrees(c);
+        return c.l < 50.0 && std::hypot(c.a, c.b) > 10.0 && hue >= 45.0 && hue <= 95.0;
+    };
+    for (std::int32_t entry = 40; entry <= 43; ++entry) {
+        const Region r = region_of(entry);
+        std::int32_t brown = 0, opaque = 0;
+        for (std::int32_t y = 0; y < r.h; ++y)
+            for (std::int32_t x = 0; x < r.w; ++x) {
+                const std::int32_t index = sheet_pixel(r.x + x, r.y + y);
+                if (index == 0)
+                    continue;
+                ++opaque;
+                brown += is_brown(lab_of(shown(index)));
+            }
+        const std::string name = "explosion_" + std::to_string(entry);
+        RecordProperty(name + "_cover_percent", figure(100.0 * opaque / (r.w * r.h)));
+        RecordProperty(name + "_brown_pixels", brown);
+        EXPECT_EQ(brown, 0) << "sprite " << entry;
+    }
+}
+
 // A sample that stops on a loud value clicks when the mixer drops it.
 TEST_F(DataFile, EverySampleEndsInSilence) {
     struct Sound {
