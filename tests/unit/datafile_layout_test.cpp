@@ -41,6 +41,19 @@ Region region_of(std::int32_t entry) {
     return {entry, 0, 0, 1, 1};
 }
 
+// Every entry an enemy can be drawn with; the ship, the capsules and the shot are not enemies.
+std::vector<std::int32_t> enemy_entries() {
+    std::vector<std::int32_t> out;
+    for (std::int32_t e = 0; e < 40; ++e)
+        if (e != 12 && e != 13 && e != 26 && e != 30)
+            out.push_back(e);
+    for (std::int32_t e : {48, 49, 52, 53})
+        out.push_back(e);
+    for (std::int32_t e = 226; e <= 248; ++e)
+        out.push_back(e);
+    return out;
+}
+
 // A measured figure with two decimals, kept in the test report.
 std::string figure(double value) {
     char text[32];
@@ -327,16 +340,7 @@ TEST_F(DataFile, EnemyBulletStandsApartFromEveryStarSprite) {
 TEST_F(DataFile, EveryEnemyStandsOutOnTheTileFloor) {
     const Seen floor = seen(0, 192, 32, 32, false);
     RecordProperty("floor_mean_luminance_percent", figure(floor.luminance * 100.0));
-    // Every entry an enemy is drawn with: the ship, the capsules and the shot are not enemies.
-    std::vector<std::int32_t> enemies;
-    for (std::int32_t e = 0; e < 40; ++e)
-        if (e != 12 && e != 13 && e != 26 && e != 30)
-            enemies.push_back(e);
-    for (std::int32_t e : {48, 49, 52, 53})
-        enemies.push_back(e);
-    for (std::int32_t e = 226; e <= 248; ++e)
-        enemies.push_back(e);
-    for (std::int32_t e : enemies) {
+    for (std::int32_t e : enemy_entries()) {
         const double ratio = contrast_ratio(seen_sprite(e).luminance, floor.luminance);
         RecordProperty("floor_contrast_" + std::to_string(e), figure(ratio));
         EXPECT_GE(ratio, 3.0) << "sprite " << e;
@@ -366,6 +370,26 @@ TEST_F(DataFile, ExplosionFadesToSmokeNotDirt) {
         RecordProperty(name + "_brown_pixels", brown);
         EXPECT_EQ(brown, 0) << "sprite " << entry;
     }
+}
+
+// The wave marks pile up in the corner the ship flies through: on the black play area they must
+// stand out less than the bullet, any enemy or a capsule, and carry little colour.
+TEST_F(DataFile, WaveMarkIsQuieterThanAnythingToReactTo) {
+    const Seen mark = seen_sprite(44);
+    const double mark_ratio = contrast_ratio(mark.luminance, 0.0);
+    std::vector<std::int32_t> others = enemy_entries();
+    others.insert(others.end(), {45, 13, 30});
+    double quietest = 21.0;
+    for (std::int32_t e : others) {
+        const double ratio = contrast_ratio(seen_sprite(e).luminance, 0.0);
+        quietest = std::min(quietest, ratio);
+        EXPECT_LT(mark_ratio, ratio) << "sprite " << e;
+    }
+    const Lab lab = lab_of(mark.colour);
+    RecordProperty("wave_mark_contrast_on_black", figure(mark_ratio));
+    RecordProperty("quietest_other_contrast_on_black", figure(quietest));
+    RecordProperty("wave_mark_chroma", figure(std::hypot(lab.a, lab.b)));
+    EXPECT_LT(std::hypot(lab.a, lab.b), 20.0);
 }
 
 // A sample that stops on a loud value clicks when the mixer drops it.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "art.h"
 #include "paint.h"
@@ -20,10 +21,20 @@ Material tiny_mat(Hue hue, float tone = 0.0f, float z = 0.0f) {
     return m;
 }
 
-// Wave mark: a small gold chevron badge.
+// Wave mark: a dim slate chevron. The marks pile up in the corner the ship flies through, so they
+// stay quieter than anything the player has to react to.
 void wave_mark(Canvas& k) {
-    k.polygon({{c, 1}, {14, 5}, {14, 13}, {c, 10}, {1, 13}, {1, 5}}, 2, tiny_mat(gold, 0.05f));
-    k.polygon({{c, 4}, {11, 7}, {c, 7.5f}, {4, 7}}, 0.5f, tiny_mat(red, 0.2f, 1));
+    const std::vector<Point> chevron{{c, 3}, {13.5f, 8}, {13.5f, 12},
+                                     {c, 8}, {1.5f, 12}, {1.5f, 8}};
+    for (std::int32_t y = 0; y < 16; ++y)
+        for (std::int32_t x = 0; x < 16; ++x) {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            if (!inside_polygon(chevron, fx, fy))
+                continue;
+            // Lit along its upper edge, a shade darker below.
+            const bool edge = !inside_polygon(chevron, fx, fy - 1.0f);
+            k.flat(x, y, shade(steel, edge ? 5 : 3));
+        }
 }
 
 // Enemy bullet: a white-hot core in a gold and orange flame, the warmest and brightest small
