@@ -392,6 +392,38 @@ TEST_F(DataFile, WaveMarkIsQuieterThanAnythingToReactTo) {
     EXPECT_LT(std::hypot(lab.a, lab.b), 20.0);
 }
 
+// During the warp the logo's rows shift apart by up to 32 pixels, uncovering the frame behind the
+// logo. Row by row that frame must look like the logo's own plate (taken from the logo's ends,
+// where there are no letters), or the shear opens an empty box in the HUD.
+TEST_F(DataFile, WarpShearUncoversTheLogosOwnPlate) {
+    auto frame_pixel = [](std::int32_t x, std::int32_t y) {
+        return x < 320 ? sheet_pixel(320 + x, 160 + y) : sheet_pixel(x, 224 + y);
+    };
+    auto mean_lab = [](const std::vector<std::int32_t>& indices) {
+        double r = 0.0, g = 0.0, b = 0.0;
+        for (std::int32_t i : indices) {
+            const Srgb c = shown(i);
+            r += linear_of(c.r);
+            g += linear_of(c.g);
+            b += linear_of(c.b);
+        }
+        const double n = static_cast<double>(indices.size());
+        return lab_of({srgb_of(r / n), srgb_of(g / n), srgb_of(b / n)});
+    };
+    double worst = 0.0;
+    for (std::int32_t y = 0; y < 32; ++y) {
+        std::vector<std::int32_t> plate, behind;
+        for (std::int32_t x : {0, 1, 2, 3, 156, 157, 158, 159})
+            plate.push_back(sheet_pixel(x, 96 + y));
+        for (std::int32_t x = 0; x < 160; ++x)
+            behind.push_back(frame_pixel(240 + x, 14 + y));
+        const double delta_e = ciede2000(mean_lab(plate), mean_lab(behind));
+        worst = std::max(worst, delta_e);
+        EXPECT_LT(delta_e, 5.0) << "logo row " << y;
+    }
+    RecordProperty("logo_plate_vs_frame_behind_worst_row_ciede2000", figure(worst));
+}
+
 // A sample that stops on a loud value clicks when the mixer drops it.
 TEST_F(DataFile, EverySampleEndsInSilence) {
     struct Sound {
