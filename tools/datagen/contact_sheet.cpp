@@ -1,5 +1,6 @@
 // Contact sheet of the packed data file: every sprite entry, HUD piece, the floor tile, the
-// strip and the panic picture, at twice their size and labelled, written as one PNG.
+// strip and the panic picture, at twice their size and labelled, and the small sprites as they
+// show in play, written as one PNG.
 // usage: snoff-contact-sheet DATAFILE OUT.png   (the password comes from snoff.cfg beside it)
 #include <algorithm>
 #include <allegro.h>
@@ -183,6 +184,35 @@ int main(int argc, char** argv) {
         y += 61 * 2 + 16;
     }
     destroy_bitmap(band);
+
+    // The small things a player must tell apart, as the game draws them: the explosion's four
+    // frames, the enemy bullet, the four star sprites and two wave marks, on the black play area
+    // and on the tile floor, at 3x.
+    BITMAP* scene = create_bitmap_ex(8, 288, 36);
+    for (std::int32_t on_floor = 0; on_floor < 2; ++on_floor) {
+        clear_bitmap(scene);
+        if (on_floor)
+            for (std::int32_t tx = 0; tx < scene->w; tx += 32)
+                for (std::int32_t ty = 0; ty < scene->h; ty += 32)
+                    blit(sheet, scene, 0, 192, tx, ty, 32, 32);
+        for (std::int32_t f = 0; f < 4; ++f)
+            masked_blit(sheet, scene, 32 * f, 160, 36 * f, 2, 32, 32);
+        masked_blit(sheet, scene, 16, 128, 148, 10, 16, 16);
+        for (std::int32_t k = 0; k < 4; ++k)
+            masked_blit(sheet, scene, 32 + 16 * (k % 2), 128 + 16 * (k / 2), 172 + 20 * k, 10, 16,
+                        16);
+        masked_blit(sheet, scene, 0, 128, 252, 10, 16, 16);
+        masked_blit(sheet, scene, 0, 128, 268, 10, 16, 16);
+        textout_ex(out, font,
+                   on_floor ? "in play, 3x, on the tile floor: explosion 40-43, bullet 45, "
+                              "stars 56-59, wave marks 44"
+                            : "in play, 3x, on black: explosion 40-43, bullet 45, stars 56-59, "
+                              "wave marks 44",
+                   8, y, ink, -1);
+        paste(out, scene, pal, 0, 0, scene->w, scene->h, 8, y + 10, 3, true);
+        y += scene->h * 3 + 16;
+    }
+    destroy_bitmap(scene);
 
     // Strip and the panic picture at half size.
     textout_ex(out, font, "strip", 8, y, ink, -1);

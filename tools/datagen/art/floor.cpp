@@ -19,32 +19,32 @@ float hash01(int32_t x, int32_t y, int32_t seed) {
     return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
 
-// Level of the deck plate at (x, y) of the tile; kept dark so everything flying over it shows.
+// Level of the deck plate at (x, y) of the tile, on the grey ramp: dark and without hue, so every
+// enemy flying over it keeps its colour and contrast; the seams and the vent are drawn a level or
+// two apart, enough to see the floor move without lines that catch the eye.
 int32_t deck_level(int32_t x, int32_t y) {
     // Plate seams on the tile's last row and column: each tile meets the next one's lit edge.
     if (x == 31 || y == 31)
         return 0;
     if (x == 0 || y == 0)
-        return 6;
-    if (x == 30 || y == 30)
-        return 1;
-    // Recessed grille in the middle: a ring with slots.
+        return 2;
+    // Recessed vent in the middle: a ring with slots.
     const float dx = static_cast<float>(x) - 15.0f, dy = static_cast<float>(y) - 15.0f;
     const float d = std::hypot(dx, dy);
     if (d < 9.5f && d >= 8.5f)
-        return (dx + dy < 0) ? 1 : 5;
+        return (dx + dy < 0) ? 0 : 2;
     if (d < 8.5f) {
         if (d < 2.5f)
-            return d < 1.5f ? 5 : 2;
-        return (y % 3 == 0) ? 1 : 3;
+            return d < 1.5f ? 2 : 1;
+        return (y % 3 == 0) ? 0 : 1;
     }
     // Corner bolts.
     const int32_t bx = x < 16 ? 4 : 26, by = y < 16 ? 4 : 26;
     if ((x == bx || x == bx + 1) && (y == by || y == by + 1))
-        return (x == bx && y == by) ? 7 : ((x == bx + 1 && y == by + 1) ? 1 : 4);
+        return (x == bx && y == by) ? 3 : ((x == bx + 1 && y == by + 1) ? 0 : 2);
     // Brushed plate with a little wear.
     const float wear = hash01(x, y, 3);
-    return 3 + (wear > 0.93f ? 1 : 0) - (wear < 0.05f ? 1 : 0);
+    return 1 + (wear > 0.93f ? 1 : 0) - (wear < 0.05f ? 1 : 0);
 }
 
 } // namespace
@@ -52,7 +52,7 @@ int32_t deck_level(int32_t x, int32_t y) {
 void draw_floor_tile(BITMAP* sheet) {
     for (int32_t y = 0; y < 32; ++y)
         for (int32_t x = 0; x < 32; ++x)
-            putpixel(sheet, floor_tile.x + x, floor_tile.y + y, shade(steel, deck_level(x, y)));
+            putpixel(sheet, floor_tile.x + x, floor_tile.y + y, shade(grey, deck_level(x, y)));
 }
 
 BITMAP* make_strip_picture() {

@@ -205,10 +205,29 @@ void band_base(const Half& h, bool left_edge, bool right_edge) {
     }
 }
 
-// The bezel that the centre logo sits in; the logo covers its inside, and the bezel shows
-// round the logo's rows while they ripple.
+// The logo's plate without its letters, at (x, y) of the 160x32 picture: one band of colour a
+// row, lines along the top and bottom, so the ripple reads as a flag waving.
+int32_t logo_plate(int32_t x, int32_t y) {
+    if (y == 0)
+        return shade(sky, 10);
+    if (y == 1 || y == 30)
+        return shade(blue, 4);
+    if (y == 31)
+        return shade(sky, 8);
+    const float t = static_cast<float>(y) / 31.0f;
+    const float v =
+        0.1f + 0.55f * (1.0f - 2.0f * std::abs(t - 0.5f)) * 0.5f + (bayer(x, y) - 0.5f) * 0.12f;
+    return shade_at(indigo, v);
+}
+
+// The bezel that the centre logo sits in. Behind the logo it holds the logo's own plate: while
+// the warp shears the logo's rows apart, what shows between them is more of the same flag, not
+// an empty box.
 void logo_bezel(const Half& h, int32_t x0, int32_t x1) {
     well(h, x0, 12, x1, 47, shade(indigo, 0));
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 160; ++x)
+            h.put(centre_picture_at.x + x - h.screen_x, centre_picture_at.y + y, logo_plate(x, y));
 }
 
 void draw_left_half(BITMAP* sheet) {
@@ -275,23 +294,12 @@ void draw_right_half(BITMAP* sheet) {
     lamp(h, 168, 44, sky);
 }
 
-// Centre picture: the game's name on a dark plate; each row is one band of colour so the
-// ripple reads as a flag waving.
+// Centre picture: the game's name on its plate.
 void draw_logo(BITMAP* sheet) {
     const int32_t x0 = centre_picture.x, y0 = centre_picture.y;
     for (int32_t y = 0; y < 32; ++y)
-        for (int32_t x = 0; x < 160; ++x) {
-            const float t = static_cast<float>(y) / 31.0f;
-            const float v = 0.1f + 0.55f * (1.0f - 2.0f * std::abs(t - 0.5f)) * 0.5f +
-                            (bayer(x, y) - 0.5f) * 0.12f;
-            putpixel(sheet, x0 + x, y0 + y, shade_at(indigo, v));
-        }
-    for (int32_t x = 0; x < 160; ++x) {
-        putpixel(sheet, x0 + x, y0, shade(sky, 10));
-        putpixel(sheet, x0 + x, y0 + 1, shade(blue, 4));
-        putpixel(sheet, x0 + x, y0 + 30, shade(blue, 4));
-        putpixel(sheet, x0 + x, y0 + 31, shade(sky, 8));
-    }
+        for (int32_t x = 0; x < 160; ++x)
+            putpixel(sheet, x0 + x, y0 + y, logo_plate(x, y));
     // A few twinkles behind the letters.
     const int32_t stars[][2] = {{6, 8}, {150, 22}, {12, 24}, {146, 7}, {80, 4}};
     for (const auto& s : stars)

@@ -80,13 +80,14 @@ float smooth_noise(float x, float y, std::int32_t seed) {
     return top + (bot - top) * fy;
 }
 
-// Entries 40..43: a fireball that grows, cools and breaks up into puffs of smoke.
+// Entries 40..43: a fireball that fills the square, then cools through red into grey smoke that
+// breaks up while sparks fly out; no shade of brown, which would read as dirt.
 void explosion(BITMAP* sheet, std::int32_t frame) {
     const Spot s = entry_spot(40 + frame);
-    const float radius[4] = {8.0f, 11.5f, 14.0f, 15.2f};
-    const float heat[4] = {1.15f, 0.95f, 0.62f, 0.36f};
+    const float radius[4] = {11.5f, 14.5f, 15.8f, 16.5f};
+    const float heat[4] = {1.25f, 1.0f, 0.68f, 0.42f};
     // Share of the cloud already blown away, as blobs opening from the centre outwards.
-    const float open[4] = {0.0f, 0.0f, 0.3f, 0.55f};
+    const float open[4] = {0.0f, 0.05f, 0.32f, 0.55f};
     for (std::int32_t y = 0; y < 32; ++y)
         for (std::int32_t x = 0; x < 32; ++x) {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
@@ -106,15 +107,32 @@ void explosion(BITMAP* sheet, std::int32_t frame) {
                 colour = shade(grey, levels(grey) - 1);
             else if (t > 0.6f)
                 colour = shade_at(gold, 0.65f + (t - 0.6f) * 1.7f);
-            else if (t > 0.42f)
-                colour = shade_at(orange, 0.4f + (t - 0.42f) * 3.0f);
-            else if (t > 0.26f)
-                colour = shade_at(red, 0.25f + (t - 0.26f) * 3.0f);
-            else
-                colour = shade_at(copper, 0.05f + t * 1.2f);
+            else if (t > 0.44f)
+                colour = shade_at(orange, 0.45f + (t - 0.44f) * 3.0f);
+            else if (t > 0.32f)
+                colour = shade_at(red, 0.35f + (t - 0.32f) * 3.0f);
+            else if (frame < 2) // the burst's dark red fringe
+                colour = shade_at(red, std::max(0.0f, t));
+            else // smoke, lighter where it is thicker
+                colour = shade_at(grey, 0.08f + std::max(0.0f, t) * 0.9f);
             putpixel(sheet, s.x + x, s.y + y, colour);
         }
-    close_pinholes(sheet, s.x, s.y, 32, 32, shade(copper, 0));
+    // Sparks thrown out of the cloud once it has burst: short bright streaks pointing outwards,
+    // further out and cooler in the last frame.
+    for (std::int32_t i = 0; i < 9 && frame >= 2; ++i) {
+        const float a = (static_cast<float>(i) + hash_noise(i, frame, 31)) * 6.2831853f / 9.0f;
+        const float r = (frame == 2 ? 11.5f : 13.5f) + hash_noise(i, frame, 37) * 2.0f;
+        for (std::int32_t step = 0; step < 2; ++step) {
+            const float rr = r - static_cast<float>(step) * 1.5f;
+            const std::int32_t x = static_cast<std::int32_t>(std::lround(c + rr * std::cos(a)));
+            const std::int32_t y = static_cast<std::int32_t>(std::lround(c + rr * std::sin(a)));
+            if (x < 0 || y < 0 || x > 31 || y > 31)
+                continue;
+            const Hue hue = frame == 2 ? gold : orange;
+            putpixel(sheet, s.x + x, s.y + y, shade(hue, levels(hue) - 1 - 3 * step));
+        }
+    }
+    close_pinholes(sheet, s.x, s.y, 32, 32);
 }
 
 } // namespace

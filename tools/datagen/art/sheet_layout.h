@@ -43,8 +43,9 @@ inline constexpr std::int32_t hud_h = 61;
 inline constexpr Spot gauge_cover{490, 180}; // 65x12, inside the left half
 inline constexpr std::int32_t gauge_cover_w = 65;
 inline constexpr std::int32_t gauge_cover_h = 12;
-inline constexpr Spot centre_picture{0, 96}; // 160x32, drawn at (240, 14)
-inline constexpr Spot floor_tile{0, 192};    // 32x32
+inline constexpr Spot centre_picture{0, 96}; // 160x32, drawn at centre_picture_at
+inline constexpr Spot centre_picture_at{240, 14};
+inline constexpr Spot floor_tile{0, 192}; // 32x32
 
 struct GlyphBox {
     std::int32_t x, y, w, h;

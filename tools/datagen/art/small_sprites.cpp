@@ -1,7 +1,9 @@
 // The 16x16 entries: wave mark, enemy bullet, the small wave-9 enemies, the star sprites and
 // two spares.
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "art.h"
 #include "paint.h"
@@ -19,17 +21,29 @@ Material tiny_mat(Hue hue, float tone = 0.0f, float z = 0.0f) {
     return m;
 }
 
-// Wave mark: a small gold chevron badge.
+// Wave mark: a dim slate chevron. The marks pile up in the corner the ship flies through, so they
+// stay quieter than anything the player has to react to.
 void wave_mark(Canvas& k) {
-    k.polygon({{c, 1}, {14, 5}, {14, 13}, {c, 10}, {1, 13}, {1, 5}}, 2, tiny_mat(gold, 0.05f));
-    k.polygon({{c, 4}, {11, 7}, {c, 7.5f}, {4, 7}}, 0.5f, tiny_mat(red, 0.2f, 1));
+    const std::vector<Point> chevron{{c, 3}, {13.5f, 8}, {13.5f, 12},
+                                     {c, 8}, {1.5f, 12}, {1.5f, 8}};
+    for (std::int32_t y = 0; y < 16; ++y)
+        for (std::int32_t x = 0; x < 16; ++x) {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            if (!inside_polygon(chevron, fx, fy))
+                continue;
+            // Lit along its upper edge, a shade darker below.
+            const bool edge = !inside_polygon(chevron, fx, fy - 1.0f);
+            k.flat(x, y, shade(steel, edge ? 5 : 3));
+        }
 }
 
-// Enemy bullet: a hot pink-red orb, hard to miss on any background.
+// Enemy bullet: a white-hot core in a gold and orange flame, the warmest and brightest small
+// thing on every background, so it is never taken for a star.
 void bullet(Canvas& k) {
-    k.glow(c, c, 5.2f, red, 0.35f);
-    k.glow(c - 0.5f, c - 0.5f, 2.4f, pink, 0.7f);
-    k.flat(6, 6, shade(grey, levels(grey) - 1));
+    k.glow(c, c, 5.2f, orange, 0.45f);
+    k.glow(c - 0.5f, c - 0.5f, 3.6f, gold, 0.7f);
+    for (const auto& p : {std::array<std::int32_t, 2>{6, 6}, {7, 6}, {6, 7}, {7, 7}})
+        k.flat(p[0], p[1], shade(grey, levels(grey) - 1));
 }
 
 void gem(Canvas& k) {
@@ -75,26 +89,15 @@ void mini_arrow(Canvas& k, Hue hue) {
     k.flat(8, 8, shade(gold, levels(gold) - 1));
 }
 
-// Star sprites of the sprite-star background.
-void sparkle(Canvas& k, Hue hue, std::int32_t points, float r) {
-    for (std::int32_t y = 0; y < 16; ++y)
-        for (std::int32_t x = 0; x < 16; ++x) {
-            const float dx = static_cast<float>(x) - c, dy = static_cast<float>(y) - c;
-            const float d = std::hypot(dx, dy);
-            const float a = std::atan2(dy, dx);
-            const float ray =
-                std::pow(std::fabs(std::cos(a * static_cast<float>(points) / 2.0f)), 8.0f);
-            const float v = std::max(1.0f - d / 2.6f, ray * (1.0f - d / r));
-            if (v < 0.2f)
-                continue;
-            k.flat(x, y,
-                   v > 0.8f ? shade(grey, levels(grey) - 1) : shade_at(hue, 0.35f + v * 0.7f));
+// Star sprites of the sprite-star background: cool, dim points three pixels across at most,
+// brightest in the middle, so none reads as a bullet. Levels are of the ramp given, centre, the
+// four edge pixels and the four corners.
+void star(Canvas& k, Hue hue, std::int32_t centre, std::int32_t edge, std::int32_t corner) {
+    for (std::int32_t y = 6; y <= 8; ++y)
+        for (std::int32_t x = 6; x <= 8; ++x) {
+            const std::int32_t off = (x != 7) + (y != 7);
+            k.flat(x, y, shade(hue, off == 0 ? centre : (off == 1 ? edge : corner)));
         }
-}
-
-void round_star(Canvas& k, Hue hue, float r) {
-    k.glow(c, c, r, hue, 0.4f);
-    k.flat(7, 7, shade(grey, levels(grey) - 1));
 }
 
 } // namespace
@@ -118,10 +121,10 @@ void draw_small_sprites(BITMAP* sheet) {
         {53, [](Canvas& k) { mini_arrow(k, sky); }},            // wave 9
         {54, [](Canvas& k) { mini_bug(k, red); }},              // spare
         {55, [](Canvas& k) { mini_arrow(k, gold); }},           // spare
-        {56, [](Canvas& k) { sparkle(k, sky, 4, 7.5f); }},      // star
-        {57, [](Canvas& k) { round_star(k, gold, 4.5f); }},     // star
-        {58, [](Canvas& k) { round_star(k, pink, 3.2f); }},     // star
-        {59, [](Canvas& k) { sparkle(k, lime, 8, 6.5f); }},     // star
+        {56, [](Canvas& k) { star(k, steel, 11, 5, 1); }},      // star
+        {57, [](Canvas& k) { star(k, sky, 8, 3, 0); }},         // star
+        {58, [](Canvas& k) { star(k, indigo, 9, 4, 0); }},      // star
+        {59, [](Canvas& k) { star(k, blue, 10, 4, 0); }},       // star
     };
     // clang-format on
     for (const Item& item : items) {

@@ -367,7 +367,9 @@ TEST_P(Effects, StartAtOnceStayUnderFullScaleAndEndWithoutAClick) {
     // Audible within 10 ms of the event.
     const Signal opening(signal.begin(), signal.begin() + samples_for(0.01));
     EXPECT_GT(peak_of(opening), 0.05f);
-    EXPECT_LT(std::fabs(signal.back()), 0.001f);
+    // Silent (below -60 dBFS) over the last 5 ms, so the mixer drops the voice without a click.
+    const Signal ending(signal.end() - samples_for(0.005), signal.end());
+    EXPECT_LT(peak_of(ending), 0.001f);
 }
 
 TEST_P(Effects, AreTheSameOnEveryRun) {

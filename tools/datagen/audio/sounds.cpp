@@ -97,10 +97,11 @@ void add_brass_note(Signal& out, double start, double seconds, double release, d
     }
 }
 
+// Levelled first, faded last: the fade then holds whatever gain the levelling chose.
 Signal finish(Signal out, float loudness) {
     remove_dc(out);
-    fade_ends(out, 0.001, 0.01);
     normalise(out, loudness, peak_limit);
+    fade_ends(out, 0.001, 0.03);
     return out;
 }
 

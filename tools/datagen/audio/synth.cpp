@@ -129,8 +129,13 @@ void fade_ends(Signal& signal, double fade_in_seconds, double fade_out_seconds) 
     const std::int32_t out = std::min(size, samples_for(fade_out_seconds));
     for (std::int32_t i = 0; i < in; ++i)
         signal[i] *= static_cast<float>(i) / static_cast<float>(in);
-    for (std::int32_t i = 0; i < out; ++i)
-        signal[size - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+    // The fade-out falls as the fourth power of the time left: half way down within its first
+    // sixth, and below -60 dB for the last sixth, so the voice ends on silence however loudly
+    // the sound still rings when its samples run out.
+    for (std::int32_t i = 0; i < out; ++i) {
+        const float left = static_cast<float>(i) / static_cast<float>(out);
+        signal[size - 1 - i] *= left * left * left * left;
+    }
 }
 
 namespace {

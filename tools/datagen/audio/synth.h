@@ -48,7 +48,8 @@ float lowpass_coefficient(double cutoff_hz);
 // Removes any DC offset, which would make the mix thump when a sound starts and stops.
 void remove_dc(Signal& signal);
 
-// Short linear fades at both ends, so no sound starts or stops with a click.
+// Short fades at both ends, so no sound starts or stops with a click: linear in, and out along
+// a curve that is silent over the last sixth of the fade.
 void fade_ends(Signal& signal, double fade_in_seconds, double fade_out_seconds);
 
 // The 16-bit mono PCM WAV image of the signal, values clamped to the 16-bit range.
