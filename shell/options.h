@@ -1,5 +1,5 @@
 // The game's command line: what a player can ask of the program around the game itself (its
-// version, help). The game's rules take no options.
+// version, help, where its data is). The game's rules take no options.
 #pragma once
 
 #include <string>
@@ -8,6 +8,8 @@
 struct GameOptions {
     bool help = false;
     bool version = false;
+    // The folder of image1.dat and its setting; empty keeps the working directory.
+    std::string data_dir;
 };
 
 // What parsing the command line decided.
