@@ -1,7 +1,8 @@
 # `cmake --install build --prefix P`: the game laid out as Debian lays out its games. The launcher
 # and the replay tool go into P/games, the game program into a folder of its own (it is started
 # through the launcher, never directly), its data file, setting and patch set into
-# P/share/games/snoff; the desktop entry and icons where the desktop looks for them.
+# P/share/games/snoff; manual pages, desktop entry, icons, AppStream metadata and the copyright
+# where the desktop and the package tools look for them.
 include(GNUInstallDirs)
 
 set(SNOFF_INSTALL_GAMESDIR "games" CACHE STRING
@@ -56,7 +57,17 @@ install(CODE "
     set(SNOFF_DESKTOP_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
     include(\"${CMAKE_CURRENT_LIST_DIR}/../packaging/install_desktop_entry.cmake\")
 ")
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${SNOFF_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${SNOFF_ICON_SIZES})
     install(FILES ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/snoff.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+
+# Manual pages and the changelog compressed as Debian ships them; man reads them as they are.
+install(FILES ${CMAKE_BINARY_DIR}/packaging/man/snoff.6.gz
+              ${CMAKE_BINARY_DIR}/packaging/man/snoff-replay.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/copyright
+              ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/snoff)

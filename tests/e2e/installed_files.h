@@ -16,9 +16,14 @@ inline const std::set<std::string> installed_files = {
     "share/games/snoff/patches.dat",
     "share/games/snoff/silent-alsa.conf",
     "share/applications/org.example.snoff.desktop",
+    "share/metainfo/org.example.snoff.metainfo.xml",
     "share/icons/hicolor/32x32/apps/snoff.png",
     "share/icons/hicolor/64x64/apps/snoff.png",
     "share/icons/hicolor/128x128/apps/snoff.png",
+    "share/man/man6/snoff.6.gz",
+    "share/man/man6/snoff-replay.6.gz",
+    "share/doc/snoff/copyright",
+    "share/doc/snoff/changelog.gz",
 };
 
 // Everything below `root` that is not a folder (files and links, links not followed), as paths
