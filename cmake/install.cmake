@@ -2,7 +2,8 @@
 # and the replay tool go into P/games, the game program into a folder of its own (it is started
 # through the launcher, never directly), its data file, setting and patch set into
 # P/share/games/snoff; manual pages, desktop entry, icons, AppStream metadata and the copyright
-# where the desktop and the package tools look for them.
+# where the desktop and the package tools look for them. The Debian package is this same tree
+# (cmake/package.cmake).
 include(GNUInstallDirs)
 
 set(SNOFF_INSTALL_GAMESDIR "games" CACHE STRING

@@ -1,5 +1,5 @@
-// Every file the install lays out, relative to the prefix: `cmake --install` puts exactly these
-// into a prefix.
+// Every file the install lays out, relative to the prefix. `cmake --install` puts exactly these
+// into a prefix, and the Debian package holds exactly these under /usr.
 #pragma once
 
 #include <filesystem>
