@@ -10,10 +10,12 @@ namespace {
 constexpr const char* usage_text =
     "usage: snoff [OPTION]...\n"
     "Arcade shoot-'em-up: steer with the mouse, the arrow keys or a joystick; fire with the left\n"
-    "button, space or the stick's button; Esc quits. Run it from the folder of image1.dat.\n"
+    "button, space or the stick's button; Esc quits. It reads image1.dat and snoff.cfg from the\n"
+    "folder it runs in, or from the folder given with --data-dir.\n"
     "\n"
-    "  -h, --help       print this help and exit\n"
-    "      --version    print the version and exit\n";
+    "  -h, --help          print this help and exit\n"
+    "      --version       print the version and exit\n"
+    "      --data-dir DIR  read the data file from DIR\n";
 
 OptionsResult bad_usage(const std::string& message) {
     return {2, "snoff: " + message + " (try --help)"};
@@ -22,13 +24,21 @@ OptionsResult bad_usage(const std::string& message) {
 } // namespace
 
 OptionsResult parse_game_options(const std::vector<std::string>& args, GameOptions& options) {
-    for (const std::string& arg : args) {
-        if (arg == "-h" || arg == "--help")
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
             options.help = true;
-        else if (arg == "--version")
+        } else if (arg == "--version") {
             options.version = true;
-        else
+        } else if (arg == "--data-dir" || arg.rfind("--data-dir=", 0) == 0) {
+            if (arg == "--data-dir" && i + 1 == args.size())
+                return bad_usage("option --data-dir needs a folder");
+            options.data_dir = arg == "--data-dir" ? args[++i] : arg.substr(arg.find('=') + 1);
+            if (options.data_dir.empty())
+                return bad_usage("option --data-dir needs a folder");
+        } else {
             return bad_usage("unknown option '" + arg + "'");
+        }
     }
     return {};
 }

@@ -1,5 +1,5 @@
 // The game's command line: what a player can ask of the program around the game itself (its
-// version, help). Play itself takes no settings from it.
+// version, help, where its data is). Play itself takes no settings from it.
 #pragma once
 
 #include <string>
@@ -8,6 +8,8 @@
 struct GameOptions {
     bool help = false;
     bool version = false;
+    // The folder of image1.dat and its setting; empty keeps the working directory.
+    std::string data_dir;
 };
 
 // What parsing the command line decided.

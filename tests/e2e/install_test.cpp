@@ -1,5 +1,6 @@
-// The installed game: `cmake --install` into a fresh prefix puts every file in place, and its
-// launcher starts the game from anywhere, with the data file and the tune's patch set found.
+// The installed game: `cmake --install` into a fresh prefix puts every file in place, as Debian
+// lays out its games, and its launcher starts the game from anywhere, with the data file and the
+// tune's patch set found.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "game_steps.h"
+#include "installed_files.h"
 
 namespace {
 
@@ -77,7 +79,8 @@ class Install : public ::testing::Test {
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(session_.open(error)) << error;
-        prefix_ = session_.work_dir() + "/prefix";
+        // A space in the prefix: the launcher and the desktop entry must quote their paths.
+        prefix_ = session_.work_dir() + "/my games";
         ASSERT_TRUE(install_into(prefix_, session_.work_dir() + "/install.log"))
             << read_file(session_.work_dir() + "/install.log.err");
     }
@@ -87,23 +90,33 @@ class Install : public ::testing::Test {
 };
 
 TEST_F(Install, PutsEveryFileInPlace) {
-    EXPECT_TRUE(is_executable(prefix_ / "bin/snoff")) << "no launcher";
-    EXPECT_TRUE(is_executable(prefix_ / "lib/snoff/snoff")) << "no game program";
+    EXPECT_EQ(files_below(prefix_), installed_files);
+    for (const char* program : {"games/snoff", "games/snoff-replay", "lib/games/snoff/snoff"})
+        EXPECT_TRUE(is_executable(prefix_ / program)) << program << " is not a program";
     for (const char* file : {"image1.dat", "snoff.cfg", "patches.dat"})
-        EXPECT_EQ(read_file((prefix_ / "share/snoff" / file).string()),
+        EXPECT_EQ(read_file((prefix_ / "share/games/snoff" / file).string()),
                   read_file(build_paths().build_dir + "/" + file))
             << file << " is not the built one";
     // The synthesiser looks beside the program.
-    EXPECT_TRUE(fs::is_symlink(prefix_ / "lib/snoff/patches.dat"));
-    EXPECT_TRUE(
-        fs::equivalent(prefix_ / "lib/snoff/patches.dat", prefix_ / "share/snoff/patches.dat"));
+    EXPECT_TRUE(fs::is_symlink(prefix_ / "lib/games/snoff/patches.dat"));
+    EXPECT_TRUE(fs::equivalent(prefix_ / "lib/games/snoff/patches.dat",
+                               prefix_ / "share/games/snoff/patches.dat"));
 
-    const std::vector<std::string> entries =
-        desktop_entries((prefix_ / "share/applications/snoff.desktop").string());
-    for (const char* wanted :
-         {"Type=Application", "Name=Snoff", "Exec=snoff", "Icon=snoff", "Terminal=false"})
+    // The menu starts the launcher by its full path, quoted for the space in it.
+    const std::string desktop_entry =
+        (prefix_ / "share/applications/org.example.snoff.desktop").string();
+    const std::vector<std::string> entries = desktop_entries(desktop_entry);
+    const std::string exec = "Exec=\"" + (prefix_ / "games/snoff").string() + "\"";
+    for (const std::string& wanted :
+         {std::string("Type=Application"), std::string("Name=Snoff"), exec,
+          std::string("Icon=snoff"), std::string("Terminal=false")})
         EXPECT_NE(std::find(entries.begin(), entries.end(), wanted), entries.end())
             << "the desktop entry lacks " << wanted;
+    ChildOptions validate;
+    validate.argv = {"desktop-file-validate", desktop_entry};
+    validate.stdout_path = session_.work_dir() + "/validate.out";
+    EXPECT_EQ(run_command(validate, install_seconds), 0) << read_file(validate.stdout_path);
+    EXPECT_EQ(read_file(validate.stdout_path), "");
 
     for (std::uint32_t size : {32u, 64u, 128u}) {
         const std::string dir = std::to_string(size) + "x" + std::to_string(size);
@@ -120,13 +133,13 @@ TEST_F(Install, PutsEveryFileInPlace) {
 TEST_F(Install, LauncherRunsTheGameFromAnywhere) {
     GameData data;
     std::string error;
-    ASSERT_TRUE(data.load((prefix_ / "share/snoff").string(), error)) << error;
+    ASSERT_TRUE(data.load((prefix_ / "share/games/snoff").string(), error)) << error;
     const ScreenKnowledge k = learn_screens(data);
 
     // Started from a folder that holds nothing of the game.
     const std::string elsewhere = session_.work_dir() + "/elsewhere";
     fs::create_directory(elsewhere);
-    ASSERT_TRUE(session_.start_game((prefix_ / "bin/snoff").string(), elsewhere, error)) << error;
+    ASSERT_TRUE(session_.start_game((prefix_ / "games/snoff").string(), elsewhere, error)) << error;
     Screenshot shot;
     ASSERT_TRUE(reach_title(session_, k, shot, error)) << error;
     WaveStart start;

@@ -2,6 +2,7 @@
 // it is started, and no display to open a window on.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,35 @@ TEST(Startup, NoDisplayGivesOneLineOnStderrAndStatusOne) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u)
             << "a core dump: " << entry.path();
+    fs::remove_all(folder);
+}
+
+// A data folder that cannot be entered ends the game before it opens anything, with a message
+// that names the folder.
+TEST(Startup, UnusableDataFolderGivesOneLineNamingItAndStatusOne) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("snoff-e2e-datadir-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream((folder / "a-file").string()) << "not a folder\n";
+    for (const std::string& dir : {(folder / "missing").string(), (folder / "a-file").string()}) {
+        ChildOptions options;
+        options.argv = {build_paths().game, "--data-dir", dir};
+        options.cwd = folder.string();
+        // Without a display any start-up would fail too, but not with this message.
+        options.unset_env = {"DISPLAY"};
+        options.stdout_path = (folder / "out").string();
+        options.stderr_path = (folder / "err").string();
+        ChildProcess game;
+        ASSERT_TRUE(game.start(options));
+        ASSERT_TRUE(game.wait_for_exit(exit_seconds)) << "the game kept running";
+        const int status = game.status();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_status(status);
+        const std::string err = read_file(options.stderr_path);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(dir), std::string::npos)
+            << "the message does not name " << dir << ": " << err;
+        EXPECT_EQ(read_file(options.stdout_path), "");
+    }
     fs::remove_all(folder);
 }
 
