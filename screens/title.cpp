@@ -45,7 +45,7 @@ void update_title_screen() {
         textout_ex(page_being_drawn(), data_font(text_font), line.text, x, line.y, line.colour,
                    _textmode);
     }
-    if (key[KEY_SPACE] || energy == 0) {
+    if (key_held(input_key_space) || energy == 0) {
         begin_play();
         restart_sway_phase();
     }

@@ -1,27 +1,88 @@
-// Mouse, arrow keys and joystick all steer at once. The pointer is moved to the ship after a key
-// or stick step, so the mouse and the keys never fight.
+// Input: one snapshot of every device the game reads, taken at the start of each pass, and the
+// input step of the ship. Mouse, arrow keys and joystick all steer at once; the pointer is moved
+// to the ship after a key or stick step, so the mouse and the keys never fight.
 #include "player/player.h"
 #include "shell/platform.h"
 #include "shell/shell.h"
 
+PassInput pass_input;
 std::int32_t last_mouse_x = 320;
+std::int32_t game_pointer_x = 320;
+
+namespace {
+
+InputFeed input_feed = nullptr;
+
+// Where the ship is placed next to after a key or stick step: on the ship's row.
+constexpr int pointer_row = 448;
+
+// The devices as they stand: the library updates them from its own thread.
+void read_devices(PassInput& input) {
+    input.mouse_x = platform_pointer_x();
+    input.mouse_b = mouse_b;
+    poll_joystick();
+    struct KeyBit {
+        int scancode;
+        InputKey bit;
+    };
+    static constexpr KeyBit game_keys[] = {
+        {KEY_SPACE, input_key_space}, {KEY_LEFT, input_key_left}, {KEY_RIGHT, input_key_right},
+        {KEY_ESC, input_key_esc},     {KEY_F1, input_key_f1},     {KEY_F2, input_key_f2},
+        {KEY_F4, input_key_f4},       {KEY_F7, input_key_f7},     {KEY_F8, input_key_f8},
+    };
+    input.keys = 0;
+    for (const KeyBit& k : game_keys)
+        if (key[k.scancode])
+            input.keys |= k.bit;
+    input.joy = 0;
+    if (joy[0].stick[0].axis[0].d1)
+        input.joy |= input_joy_left;
+    if (joy[0].stick[0].axis[0].d2)
+        input.joy |= input_joy_right;
+    if (joy[0].button[0].b)
+        input.joy |= input_joy_fire;
+}
+
+// The pointer follows the ship; the game knows where it put it.
+void place_pointer(std::int32_t x) {
+    platform_position_mouse(x, pointer_row);
+    game_pointer_x = x;
+}
+
+// Steering is 32-bit wrap-around arithmetic: a wreck can be steered to either end of the range.
+std::int32_t steer(std::int32_t x, std::int32_t step) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(x) +
+                                     static_cast<std::uint32_t>(step));
+}
+
+} // namespace
+
+void set_input_feed(InputFeed feed) {
+    input_feed = feed;
+}
+
+void take_pass_input() {
+    if (input_feed)
+        input_feed(pass_input);
+    else
+        read_devices(pass_input);
+    game_pointer_x = pass_input.mouse_x;
+}
 
 void read_input() {
-    const std::int32_t pointer_x = platform_pointer_x();
-    if (pointer_x != last_mouse_x) {
-        player_x = pointer_x;
-        last_mouse_x = pointer_x;
+    if (pass_input.mouse_x != last_mouse_x) {
+        player_x = pass_input.mouse_x;
+        last_mouse_x = pass_input.mouse_x;
     }
-    fire_held = (mouse_b & 1) ? 1 : 0;
-    poll_joystick();
-    if (key[KEY_RIGHT] || joy[0].stick[0].axis[0].d2) {
-        player_x += 2;
-        platform_position_mouse(player_x, 448);
+    fire_held = (pass_input.mouse_b & 1) ? 1 : 0;
+    if (key_held(input_key_right) || joy_held(input_joy_right)) {
+        player_x = steer(player_x, 2);
+        place_pointer(player_x);
     }
-    if (key[KEY_LEFT] || joy[0].stick[0].axis[0].d1) {
-        player_x -= 2;
-        platform_position_mouse(player_x, 448);
+    if (key_held(input_key_left) || joy_held(input_joy_left)) {
+        player_x = steer(player_x, -2);
+        place_pointer(player_x);
     }
-    if (key[KEY_SPACE] || joy[0].button[0].b)
+    if (key_held(input_key_space) || joy_held(input_joy_fire))
         fire_held = 1;
 }

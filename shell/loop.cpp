@@ -18,15 +18,15 @@ void start_new_game() {
 }
 
 void handle_game_keys() {
-    if (key[KEY_F1])
+    if (key_held(input_key_f1))
         panic_screen();
-    if (key[KEY_F2])
+    if (key_held(input_key_f2))
         show_statistics();
-    if (key[KEY_F4] && lives_lost == lives_per_game)
+    if (key_held(input_key_f4) && lives_lost == lives_per_game)
         start_new_game();
-    if (key[KEY_F7])
+    if (key_held(input_key_f7))
         platform_pause_music();
-    if (key[KEY_F8])
+    if (key_held(input_key_f8))
         platform_resume_music();
 }
 
@@ -48,6 +48,7 @@ void run_game_block() {
 } // namespace
 
 bool run_pass() {
+    take_pass_input();
     step_frame_skip();
     advance_counters();
     if (wrap_spin_angle())
@@ -67,5 +68,5 @@ bool run_pass() {
     // The real game holds each pass to its time slot; a headless run goes straight on.
     platform_end_pass();
     // Esc is tested only here, after a whole pass.
-    return !key[KEY_ESC];
+    return !key_held(input_key_esc);
 }

@@ -1,6 +1,6 @@
 // The state of the pass that every folder reads: the drawing pages and the page being drawn, the
-// pass counters and the pacing figures. The shell owns and writes all of it; other folders read
-// it, and draw only through page_being_drawn() and clip_pages().
+// pass counters, the pacing figures and the input of the pass. The shell owns and writes all of
+// it; other folders read it, and draw only through page_being_drawn() and clip_pages().
 #pragma once
 
 #include <allegro.h>
@@ -60,4 +60,46 @@ extern std::int32_t show_stats;
 // True on a drawn pass, from the frame-skip step on: the frame is drawn and the pages flip.
 inline bool drawn_pass() {
     return skip_counter == 0;
+}
+
+// ---- Input of the pass
+// -----------------------------------------------------------------------------
+
+// Every input the game reads, taken once at the start of each pass: the devices change under the
+// game from the library's own thread, so every step of a pass reads this snapshot instead. It is
+// also what a recording holds and what a playback supplies.
+struct PassInput {
+    std::int32_t mouse_x = 320; // the pointer's x, page pixels
+    std::int32_t mouse_b = 0;   // button bits; bit 0 is the left button
+    std::uint32_t keys = 0;     // the game's keys held, input_key_* bits
+    std::uint32_t joy = 0;      // the first stick pushed left or right, its first button
+};
+
+// The keys the game reads.
+enum InputKey : std::uint32_t {
+    input_key_space = 1u << 0,
+    input_key_left = 1u << 1,
+    input_key_right = 1u << 2,
+    input_key_esc = 1u << 3,
+    input_key_f1 = 1u << 4,
+    input_key_f2 = 1u << 5,
+    input_key_f4 = 1u << 6,
+    input_key_f7 = 1u << 7,
+    input_key_f8 = 1u << 8,
+};
+// The first joystick's stick and first button.
+enum InputJoy : std::uint32_t {
+    input_joy_left = 1u << 0,
+    input_joy_right = 1u << 1,
+    input_joy_fire = 1u << 2,
+};
+
+// The snapshot of this pass.
+extern PassInput pass_input;
+
+inline bool key_held(InputKey k) {
+    return (pass_input.keys & k) != 0;
+}
+inline bool joy_held(InputJoy j) {
+    return (pass_input.joy & j) != 0;
 }

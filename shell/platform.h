@@ -17,8 +17,11 @@ bool platform_set_graphics_mode();
 // Sound and MIDI; returns the library's result (0 on success).
 int platform_install_sound();
 
-// Calls tick once a second (the headless run ticks by pass count instead).
-void platform_start_timer(void (*tick)());
+// Starts counting the seconds. The count goes up from the library's timer thread; the game
+// applies the ticks between passes (the headless run's driver ticks by itself instead).
+void platform_start_timer();
+// The ticks counted since the last call.
+int platform_take_due_ticks();
 
 // Makes the two drawing pages. Real video pages where the display has room for two, otherwise
 // two memory pages shown by copying to the screen.
@@ -38,6 +41,12 @@ void platform_position_mouse(int x, int y);
 
 // Waits for a key and discards it.
 void platform_wait_key();
+
+// A recording played back: the game's input comes from it, so the devices only end the run. The
+// pointer is left where the player has it and a wait for a key ends at once.
+void platform_play_back();
+// Esc on the keyboard, whatever the game reads (it ends a playback).
+bool platform_escape_held();
 
 // Sound and music.
 void platform_play_sample(SAMPLE* sample, int volume);

@@ -1,4 +1,5 @@
 // The platform layer of the real game: an X11 window, real devices, sound through the library.
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +11,8 @@ namespace {
 
 // True when the pages are memory bitmaps that are shown by copying them to the screen.
 bool pages_in_memory = false;
+// A recording is played back: the devices only end the run.
+bool playing_back = false;
 
 // The game's speed is counted in passes and made for about 250 a second; its own regulators
 // (frame skip, then extra page clears) only brake a machine a few times faster than that, and
@@ -42,8 +45,23 @@ int platform_install_sound() {
     return install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
 }
 
-void platform_start_timer(void (*tick)()) {
-    install_int(tick, 1000);
+namespace {
+
+// Seconds counted by the library's timer thread and not yet applied by the game.
+std::atomic<int> due_ticks{0};
+
+void count_tick() {
+    due_ticks.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+void platform_start_timer() {
+    install_int(count_tick, 1000);
+}
+
+int platform_take_due_ticks() {
+    return due_ticks.exchange(0, std::memory_order_relaxed);
 }
 
 // Two video pages flip without copying; but X11 has room for only one (the screen itself), and
@@ -82,11 +100,21 @@ int platform_pointer_x() {
 }
 
 void platform_position_mouse(int x, int y) {
-    position_mouse(x, y);
+    if (!playing_back)
+        position_mouse(x, y);
 }
 
 void platform_wait_key() {
-    readkey();
+    if (!playing_back)
+        readkey();
+}
+
+void platform_play_back() {
+    playing_back = true;
+}
+
+bool platform_escape_held() {
+    return key[KEY_ESC] != 0;
 }
 
 void platform_play_sample(SAMPLE* sample, int volume) {

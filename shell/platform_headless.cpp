@@ -25,7 +25,12 @@ int platform_install_sound() {
     return install_sound(DIGI_NONE, MIDI_NONE, nullptr);
 }
 
-void platform_start_timer(void (*)()) {}
+void platform_start_timer() {}
+
+// Time passes only when the driver of the run says so.
+int platform_take_due_ticks() {
+    return 0;
+}
 
 void platform_create_pages(BITMAP* pages[2]) {
     pages[0] = create_bitmap(640, 480);
@@ -55,6 +60,13 @@ void platform_position_mouse(int x, int y) {
 // Nobody can press a key: the wait ends at once.
 void platform_wait_key() {
     ++headless_record.key_waits;
+}
+
+// A headless run's input always comes from its driver.
+void platform_play_back() {}
+
+bool platform_escape_held() {
+    return false;
 }
 
 void platform_play_sample(SAMPLE*, int) {}

@@ -11,6 +11,14 @@
 
 // The pointer's x at the last read at which it had moved.
 extern std::int32_t last_mouse_x;
+// The pointer's x where the game last found it or put it: where it stays unless the player moves
+// it. A recording notes the pointer only when a pass finds it elsewhere.
+extern std::int32_t game_pointer_x;
+
+// Supplies the input of a pass in place of the devices (a recording played back); null for the
+// devices.
+using InputFeed = void (*)(PassInput& input);
+void set_input_feed(InputFeed feed);
 
 // ---- Steps
 // ---------------------------------------------------------------------------------------
@@ -21,9 +29,12 @@ int startup();
 void shutdown();
 // One pass of the main loop. False once Esc has ended the run.
 bool run_pass();
-// The once-a-second pacing callback.
+// The once-a-second pacing step. Its ticks are counted by the timer and applied between passes,
+// in the order they came, so that a recording holds them exactly.
 void timer_tick();
-// Reads mouse, keys and joystick into the ship's x and the fire flag.
+// Takes the snapshot of this pass's input, from the devices or the input feed.
+void take_pass_input();
+// Steers the ship and sets the fire flag from the pass's input.
 void read_input();
 // Shows the panic picture and waits for a key.
 void panic_screen();

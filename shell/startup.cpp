@@ -52,7 +52,7 @@ int startup() {
         allegro_message("Erreur init son \n%s\n", allegro_error);
         return 1;
     }
-    platform_start_timer(timer_tick);
+    platform_start_timer();
     randomise_backgrounds();
     init_objects();
     if (!load_game_data()) {

@@ -89,10 +89,12 @@ TEST_F(PlayerTest, ChargedShipSpinsCannotFireAndCalmsBelow40) {
     charged = 1;
     charge = 40;
     mouse_b = 1;
+    take_pass_input();
     update_player();
     EXPECT_EQ(fire_held, 0) << "a charged ship's fire is dropped after every read";
     EXPECT_EQ(charged, 1);
     charge = 39;
+    take_pass_input();
     update_player();
     EXPECT_EQ(charged, 0);
     EXPECT_EQ(fire_held, 0) << "also on the pass the charge ends";
@@ -101,20 +103,24 @@ TEST_F(PlayerTest, ChargedShipSpinsCannotFireAndCalmsBelow40) {
 TEST_F(PlayerTest, ShipIsClampedOnlyWhileAlive) {
     key[KEY_RIGHT] = 1;
     player_x = 607;
+    take_pass_input();
     update_player();
     EXPECT_EQ(player_x, 608);
 
     player_dying = 1;
     player_x = 607;
     mouse_x = last_mouse_x = 607;
+    take_pass_input();
     update_player();
     EXPECT_EQ(player_x, 609) << "the wreck is steered unclamped";
+    take_pass_input();
     update_player();
     EXPECT_EQ(player_x, 611);
 
     key[KEY_RIGHT] = 0;
     player_dying = 0;
     death_timer = 0;
+    take_pass_input();
     update_player();
     EXPECT_EQ(player_x, 608) << "the first live pass clamps again";
 }
@@ -126,12 +132,14 @@ TEST_F(PlayerTest, DeathLasts400PassesAndCountsTheLifeAtItsEnd) {
     const std::int32_t shimmer = sample_starts(respawn_sample);
     for (int pass = 1; pass <= 399; ++pass) {
         mouse_b = 1;
+        take_pass_input();
         update_player();
         ASSERT_EQ(death_timer, pass);
         ASSERT_EQ(fire_held, 0);
         ASSERT_EQ(sample_starts(respawn_sample), shimmer + (pass >= 310 ? 1 : 0)) << pass;
     }
     EXPECT_EQ(lives_lost, 2);
+    take_pass_input();
     update_player();
     EXPECT_EQ(death_timer, 0);
     EXPECT_EQ(player_dying, 0);
@@ -142,8 +150,10 @@ TEST_F(PlayerTest, DeathLasts400PassesAndCountsTheLifeAtItsEnd) {
 TEST_F(PlayerTest, SixthDeathLeavesEnergyEmpty) {
     player_dying = 1;
     lives_lost = 5;
-    for (int pass = 0; pass < 400; ++pass)
+    for (int pass = 0; pass < 400; ++pass) {
+        take_pass_input();
         update_player();
+    }
     EXPECT_EQ(lives_lost, 6);
     EXPECT_EQ(energy, 0);
 }

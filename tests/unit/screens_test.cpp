@@ -160,9 +160,11 @@ TEST_F(ScreensTest, TitleSwaysItsLinesAndStartsOnSpace) {
     EXPECT_TRUE(shows_text("PRESS SPACE TO START !!!", 200 + cos_table[80] / 5, 300, 26));
     EXPECT_EQ(wave, title_wave);
     mouse_b = 1;
+    take_pass_input();
     draw_frame();
     EXPECT_EQ(wave, title_wave) << "the mouse button does not start the game";
     key[KEY_SPACE] = 1;
+    take_pass_input();
     sway_phase = 100;
     draw_frame();
     EXPECT_EQ(wave, 0);

@@ -52,6 +52,7 @@ TEST_F(ShellTest, MouseKeysAndStickSteerTogether) {
         key[KEY_RIGHT] = c.right;
         joy[0].stick[0].axis[0].d1 = c.stick_left;
         joy[0].stick[0].axis[0].d2 = c.stick_right;
+        take_pass_input();
         read_input();
         EXPECT_EQ(player_x, c.x_after) << c.name;
         EXPECT_EQ(mouse_x, c.pointer_after) << c.name;
@@ -60,10 +61,12 @@ TEST_F(ShellTest, MouseKeysAndStickSteerTogether) {
 
 TEST_F(ShellTest, PointerFollowsTheShipAfterKeySteering) {
     key[KEY_RIGHT] = 1;
+    take_pass_input();
     read_input();
     EXPECT_EQ(player_x, 322);
     key[KEY_RIGHT] = 0;
     player_x = 500; // whatever happened to the ship since, the pointer's new x wins once
+    take_pass_input();
     read_input();
     EXPECT_EQ(player_x, 322);
     EXPECT_EQ(last_mouse_x, 322);
@@ -81,6 +84,7 @@ TEST_F(ShellTest, FireComesFromTheLeftButtonSpaceOrStick) {
         mouse_b = c.mouse_button;
         key[KEY_SPACE] = c.space;
         joy[0].button[0].b = c.stick;
+        take_pass_input();
         read_input();
         EXPECT_EQ(fire_held, c.fire) << c.mouse_button << c.space << c.stick;
     }
