@@ -1,11 +1,111 @@
-// The game's entry point: the command line, start-up, the main loop until Esc, shutdown.
+// The game's entry point: the command line, start-up, the main loop until Esc, shutdown. Around
+// the loop: recording the game, tracing its state, or playing a recording back.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 #include "shell/options.h"
+#include "shell/platform.h"
 #include "shell/shell.h"
+#include "tools/replay/playback.h"
+#include "tools/replay/recorder.h"
+#include "tools/replay/script.h"
+#include "tools/replay/trace.h"
+
+namespace {
+
+// The files around a run, opened before the game starts (and before it enters its data folder,
+// so that names are the player's own).
+struct RunFiles {
+    Recorder recorder;
+    std::FILE* trace = nullptr;
+    std::string trace_path;
+    bool trace_failed = false;
+    Script playback_script;
+    std::unique_ptr<ScriptPlayer> player;
+};
+
+RunFiles files;
+std::int64_t current_pass = 0;
+
+// The playback's input feed: the recording's input for the pass about to run.
+void feed_recording(PassInput& input) {
+    input = files.player->input_for(current_pass, game_pointer_x);
+}
+
+bool open_run_files(const GameOptions& options, std::string& error) {
+    if (!options.playback_file.empty()) {
+        if (!read_script_file(options.playback_file, files.playback_script, error))
+            return false;
+        files.player = std::make_unique<ScriptPlayer>(files.playback_script);
+    }
+    if (!options.record_file.empty() &&
+        !files.recorder.open(options.record_file, options.force, error))
+        return false;
+    if (!options.trace_file.empty()) {
+        files.trace = open_output_file(options.trace_file, options.force, error);
+        if (!files.trace)
+            return false;
+        files.trace_path = options.trace_file;
+    }
+    return true;
+}
+
+void write_trace(std::int64_t pass, bool flush) {
+    if (!files.trace || files.trace_failed)
+        return;
+    const std::string line = trace_line(pass) + "\n";
+    if (std::fputs(line.c_str(), files.trace) == EOF || (flush && std::fflush(files.trace) != 0)) {
+        files.trace_failed = true;
+        std::fprintf(stderr, "snoff: cannot write the trace %s: %s\n", files.trace_path.c_str(),
+                     std::strerror(errno));
+    }
+}
+
+// Closes what the run wrote; false (after the message) when any of it was lost.
+bool close_run_files() {
+    bool complete = true;
+    std::string error;
+    if (!files.recorder.close(error)) {
+        std::fprintf(stderr, "snoff: %s\n", error.c_str());
+        complete = false;
+    }
+    if (files.trace) {
+        if (std::fclose(files.trace) != 0 && !files.trace_failed)
+            std::fprintf(stderr, "snoff: cannot write the trace %s: %s\n", files.trace_path.c_str(),
+                         std::strerror(errno));
+        complete = complete && !files.trace_failed;
+        files.trace = nullptr;
+    }
+    return complete;
+}
+
+// The main loop. Between two passes the timer's ticks are applied (the recording's own in a
+// playback), then the pass is recorded and traced.
+void run_main_loop() {
+    if (files.player) {
+        set_input_feed(feed_recording);
+        platform_play_back();
+    }
+    for (current_pass = 1;; ++current_pass) {
+        const bool go_on = run_pass();
+        std::int64_t ticks = platform_take_due_ticks();
+        if (files.player)
+            ticks = files.player->ticks_after();
+        apply_timer_ticks(ticks);
+        const bool last =
+            !go_on ||
+            (files.player && (current_pass >= files.player->last_pass() || platform_escape_held()));
+        files.recorder.record_pass(current_pass, pass_input, game_pointer_x, ticks, last);
+        write_trace(current_pass, ticks > 0 || last);
+        if (last)
+            return;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     GameOptions options;
@@ -19,6 +119,11 @@ int main(int argc, char** argv) {
         std::fputs(options.help ? game_usage_text().c_str() : game_version_text().c_str(), stdout);
         return 0;
     }
+    std::string error;
+    if (!open_run_files(options, error)) {
+        std::fprintf(stderr, "snoff: %s\n", error.c_str());
+        return 1;
+    }
     // The game reads its data from the working directory; an installed game names its folder.
     if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
         std::fprintf(stderr, "snoff: cannot use the data folder %s: %s\n", options.data_dir.c_str(),
@@ -28,9 +133,8 @@ int main(int argc, char** argv) {
     const int status = startup();
     if (status != 0)
         return status;
-    while (run_pass()) {
-    }
+    run_main_loop();
     shutdown();
-    return 0;
+    return close_run_files() ? 0 : 1;
 }
 END_OF_MAIN()

@@ -13,34 +13,61 @@ constexpr const char* usage_text =
     "button, space or the stick's button; Esc quits. It reads image1.dat and snoff.cfg from the\n"
     "folder it runs in, or from the folder given with --data-dir.\n"
     "\n"
-    "  -h, --help          print this help and exit\n"
-    "      --version       print the version and exit\n"
-    "      --data-dir DIR  read the data file from DIR\n";
+    "  -h, --help             print this help and exit\n"
+    "      --version          print the version and exit\n"
+    "      --data-dir DIR     read the data file from DIR\n"
+    "      --record FILE      record the game into FILE, a script snoff-replay runs\n"
+    "      --trace FILE       write the game's state into FILE after every pass\n"
+    "      --force            let --record and --trace replace a file that exists\n"
+    "      --playback FILE    play a recorded game back instead of reading the devices\n"
+    "                         (Esc or the window's close button still end it)\n";
 
 OptionsResult bad_usage(const std::string& message) {
     return {2, "snoff: " + message + " (try --help)"};
 }
 
+// An option with a value, as `--name VALUE` or `--name=VALUE`. True when args[i] is that option;
+// then `value` holds its value (i moved past it) or `error` says what is wrong.
+bool value_option(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                  std::string& value, OptionsResult& error) {
+    const std::string& arg = args[i];
+    if (arg == name) {
+        if (i + 1 == args.size()) {
+            error = bad_usage("option " + name + " needs a value");
+            return true;
+        }
+        value = args[++i];
+    } else if (arg.rfind(name + "=", 0) == 0) {
+        value = arg.substr(name.size() + 1);
+    } else {
+        return false;
+    }
+    if (value.empty())
+        error = bad_usage("option " + name + " needs a value");
+    return true;
+}
+
 } // namespace
 
 OptionsResult parse_game_options(const std::vector<std::string>& args, GameOptions& options) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    OptionsResult error;
+    for (std::size_t i = 0; i < args.size() && error.exit_status == 0; ++i) {
         const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
+        if (arg == "-h" || arg == "--help")
             options.help = true;
-        } else if (arg == "--version") {
+        else if (arg == "--version")
             options.version = true;
-        } else if (arg == "--data-dir" || arg.rfind("--data-dir=", 0) == 0) {
-            if (arg == "--data-dir" && i + 1 == args.size())
-                return bad_usage("option --data-dir needs a folder");
-            options.data_dir = arg == "--data-dir" ? args[++i] : arg.substr(arg.find('=') + 1);
-            if (options.data_dir.empty())
-                return bad_usage("option --data-dir needs a folder");
-        } else {
+        else if (arg == "--force")
+            options.force = true;
+        else if (!value_option(args, i, "--data-dir", options.data_dir, error) &&
+                 !value_option(args, i, "--record", options.record_file, error) &&
+                 !value_option(args, i, "--trace", options.trace_file, error) &&
+                 !value_option(args, i, "--playback", options.playback_file, error))
             return bad_usage("unknown option '" + arg + "'");
-        }
     }
-    return {};
+    if (error.exit_status == 0 && !options.record_file.empty() && !options.playback_file.empty())
+        return bad_usage("--record and --playback do not go together");
+    return error;
 }
 
 std::string game_usage_text() {

@@ -1,5 +1,5 @@
 // The game's command line: what a player can ask of the program around the game itself (its
-// version, help, where its data is). Play itself takes no settings from it.
+// version, help, where its data is, recordings). Play itself takes no settings from it.
 #pragma once
 
 #include <string>
@@ -10,6 +10,12 @@ struct GameOptions {
     bool version = false;
     // The folder of image1.dat and its setting; empty keeps the working directory.
     std::string data_dir;
+    // Files of a recorded game; empty when not asked for.
+    std::string record_file;   // the inputs and timer ticks, written as a replay script
+    std::string trace_file;    // the state after every pass
+    std::string playback_file; // a recording whose inputs replace the devices
+    // --record and --trace may replace files that exist.
+    bool force = false;
 };
 
 // What parsing the command line decided.

@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -94,6 +96,65 @@ TEST_P(ReplayCase, TraceMatchesExpectations) {
             EXPECT_EQ(got->second, value) << "pass " << pass->second << ", field " << name;
         }
     }
+}
+
+// A recording written by the real game, cut after any of its lines (a crash or a kill leaves
+// every whole line written so far), is still a script that replays the passes it holds exactly as
+// the whole recording does.
+TEST(Recording, CutAfterAnyLineStillReplaysThePassesItHolds) {
+    const fs::path whole = fs::path(SNOFF_REPLAY_CASES) / "recorded_real_game.script";
+    std::ifstream in(whole);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 20u);
+    const auto pass_of = [](const std::string& line) {
+        return line.empty() || line[0] == '#' ? 0 : std::stol(line);
+    };
+    const long last = pass_of(lines.back());
+
+    int status = 0;
+    std::istringstream full(run_and_capture(std::string(SNOFF_REPLAY) + " --script " +
+                                                whole.string() + " --passes " +
+                                                std::to_string(last) + " --trace-every 1",
+                                            status));
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> traced{""};
+    for (std::string line; std::getline(full, line);)
+        traced.push_back(line);
+    ASSERT_EQ(traced.size(), static_cast<std::size_t>(last) + 1);
+
+    const fs::path cut = fs::temp_directory_path() / ("snoff-cut-" + std::to_string(getpid()));
+    for (std::size_t kept = 0; kept <= lines.size(); ++kept) {
+        std::ofstream out(cut, std::ios::trunc);
+        long until = 1; // a recording cut before its first pass still runs one
+        for (std::size_t i = 0; i < kept; ++i) {
+            out << lines[i] << "\n";
+            until = std::max(until, pass_of(lines[i]));
+        }
+        out.close();
+        const std::string output =
+            run_and_capture(std::string(SNOFF_REPLAY) + " --script " + cut.string() + " --passes " +
+                                std::to_string(until),
+                            status);
+        EXPECT_EQ(status, 0) << "cut after line " << kept;
+        // Past the comment lines, the passes are the recording's own.
+        if (kept > 3) {
+            EXPECT_EQ(output, traced[static_cast<std::size_t>(until)] + "\n")
+                << "cut after line " << kept;
+        }
+    }
+    fs::remove(cut);
+}
+
+// A recording brings its own timer ticks: a pass rate on top of them is bad usage.
+TEST(Recording, APassRateDoesNotGoWithARecording) {
+    const fs::path recording = fs::path(SNOFF_REPLAY_CASES) / "recorded_real_game.script";
+    int status = 0;
+    run_and_capture(std::string(SNOFF_REPLAY) + " --script " + recording.string() +
+                        " --passes 10 --pass-rate 250 2>&1",
+                    status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, ReplayCase, testing::ValuesIn(replay_cases()),

@@ -84,10 +84,11 @@ bool GameSession::open(std::string& error) {
     return true;
 }
 
-bool GameSession::start_game(const std::string& program, const std::string& cwd,
-                             std::string& error) {
+bool GameSession::start_game(const std::string& program, const std::string& cwd, std::string& error,
+                             const std::vector<std::string>& args) {
     ChildOptions options;
     options.argv = {program};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
     options.cwd = cwd;
     options.set_env = {display_.env(), "ALSA_CONFIG_PATH=" + work_dir_ + "/asound.conf",
                        // The library reads allegro.cfg from this folder (none lies beside the

@@ -28,9 +28,9 @@ class GameSession {
 
     // The work folder and the display. False, with a reason, when either cannot be made.
     bool open(std::string& error);
-    // Starts `program` in `cwd` on the display, its sound going to the capture file. Extra
-    // NAME=value entries go into its environment.
-    bool start_game(const std::string& program, const std::string& cwd, std::string& error);
+    // Starts `program` with `args` in `cwd` on the display, its sound going to the capture file.
+    bool start_game(const std::string& program, const std::string& cwd, std::string& error,
+                    const std::vector<std::string>& args = {});
     // The game built beside the tests, run from the build folder.
     bool start_built_game(std::string& error);
 

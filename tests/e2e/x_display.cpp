@@ -208,18 +208,31 @@ bool VirtualDisplay::screenshot(Screenshot& out, std::string& error) {
     return read_xwd(path, out, error);
 }
 
-bool VirtualDisplay::xdotool(const std::string& action, const std::string& key) {
+bool VirtualDisplay::xdotool(const std::vector<std::string>& args) {
     ChildOptions options;
-    options.argv = {"xdotool", action, key};
+    options.argv = {"xdotool"};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
     options.set_env = {env()};
     options.stderr_path = work_dir_ + "/xdotool.log";
     return run_command(options, command_seconds) == 0;
 }
 
 bool VirtualDisplay::key_down(const std::string& key) {
-    return xdotool("keydown", key);
+    return xdotool({"keydown", key});
 }
 
 bool VirtualDisplay::key_up(const std::string& key) {
-    return xdotool("keyup", key);
+    return xdotool({"keyup", key});
+}
+
+bool VirtualDisplay::mouse_move(std::int32_t x, std::int32_t y) {
+    return xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+}
+
+bool VirtualDisplay::mouse_down(int button) {
+    return xdotool({"mousedown", std::to_string(button)});
+}
+
+bool VirtualDisplay::mouse_up(int button) {
+    return xdotool({"mouseup", std::to_string(button)});
 }

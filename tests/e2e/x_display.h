@@ -50,9 +50,13 @@ class VirtualDisplay {
     // are xdotool's ("space", "Escape", "F1").
     bool key_down(const std::string& key);
     bool key_up(const std::string& key);
+    // The pointer, moved to a point of the screen, and its buttons (1 is the left one).
+    bool mouse_move(std::int32_t x, std::int32_t y);
+    bool mouse_down(int button);
+    bool mouse_up(int button);
 
   private:
-    bool xdotool(const std::string& action, const std::string& key);
+    bool xdotool(const std::vector<std::string>& args);
 
     ChildProcess server_;
     std::string name_;

@@ -50,9 +50,39 @@ TEST(ShellOptions, KnownOptionsAreTakenAndAnythingElseIsBadUsage) {
     }
 }
 
+TEST(ShellOptions, RecordingFilesAreNamedAndRecordAndPlaybackDoNotMix) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string record, trace, playback;
+        bool force;
+    };
+    const Case cases[] = {
+        {{"--record", "game.rec"}, 0, "game.rec", "", "", false},
+        {{"--record=a.rec", "--force", "--trace=a.trace"}, 0, "a.rec", "a.trace", "", true},
+        {{"--playback", "game.rec", "--trace", "t"}, 0, "", "t", "game.rec", false},
+        {{"--record", "a", "--playback", "b"}, 2, "", "", "", false},
+        {{"--record"}, 2, "", "", "", false},
+        {{"--trace="}, 2, "", "", "", false},
+        {{"--force"}, 0, "", "", "", true},
+    };
+    for (const Case& c : cases) {
+        GameOptions options;
+        const OptionsResult result = parse_game_options(c.args, options);
+        EXPECT_EQ(result.exit_status, c.status) << c.args[0];
+        if (c.status != 0)
+            continue;
+        EXPECT_EQ(options.record_file, c.record) << c.args[0];
+        EXPECT_EQ(options.trace_file, c.trace) << c.args[0];
+        EXPECT_EQ(options.playback_file, c.playback) << c.args[0];
+        EXPECT_EQ(options.force, c.force) << c.args[0];
+    }
+}
+
 TEST(ShellOptions, VersionNamesTheGameAndHelpListsEveryOption) {
     EXPECT_EQ(game_version_text().rfind("snoff ", 0), 0u);
-    for (const char* option : {"--help", "--version", "--data-dir DIR"})
+    for (const char* option : {"--help", "--version", "--data-dir DIR", "--record FILE",
+                               "--trace FILE", "--playback FILE", "--force"})
         EXPECT_NE(game_usage_text().find(option), std::string::npos) << option;
 }
 

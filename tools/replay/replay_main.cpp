@@ -2,8 +2,6 @@
 // from a script of inputs, and prints the game's state as trace lines.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <allegro.h>
@@ -12,6 +10,7 @@
 #include "assets/assets.h"
 #include "shell/platform_headless.h"
 #include "shell/shell.h"
+#include "tools/replay/playback.h"
 #include "tools/replay/script.h"
 #include "tools/replay/trace.h"
 #include "waves/path_tables.h"
@@ -34,6 +33,7 @@ struct Options {
     std::string script_file;
     std::int32_t passes = 1000;
     std::int32_t pass_rate = 250;
+    bool pass_rate_given = false;
     std::int32_t trace_every = 0;
     std::string frames_dir;
     std::int32_t frames_every = 1;
@@ -88,7 +88,7 @@ int parse_options(int argc, char** argv, Options& options) {
         else if (name == "--passes")
             good = number_at_least(value, 0, options.passes);
         else if (name == "--pass-rate")
-            good = number_at_least(value, 1, options.pass_rate);
+            good = options.pass_rate_given = number_at_least(value, 1, options.pass_rate);
         else if (name == "--trace-every")
             good = number_at_least(value, 0, options.trace_every);
         else
@@ -119,38 +119,11 @@ void print_paths() {
     std::printf("}\n");
 }
 
-// The inputs the script holds at the moment; applied to the library's own input globals.
-struct HeldInput {
-    std::int32_t mouse_b = 0;
-    std::uint32_t keys = 0;
-    std::uint32_t joy = 0;
-};
-
-void apply_line(const ScriptLine& line, HeldInput& held) {
-    if (line.mouse_x)
-        mouse_x = *line.mouse_x;
-    if (line.mouse_b)
-        held.mouse_b = *line.mouse_b;
-    if (line.keys)
-        held.keys = *line.keys;
-    if (line.joy)
-        held.joy = *line.joy;
-}
-
-void set_library_input(const HeldInput& held) {
-    mouse_b = held.mouse_b;
-    key[KEY_SPACE] = (held.keys & script_key_space) != 0;
-    key[KEY_LEFT] = (held.keys & script_key_left) != 0;
-    key[KEY_RIGHT] = (held.keys & script_key_right) != 0;
-    key[KEY_ESC] = (held.keys & script_key_esc) != 0;
-    key[KEY_F1] = (held.keys & script_key_f1) != 0;
-    key[KEY_F2] = (held.keys & script_key_f2) != 0;
-    key[KEY_F4] = (held.keys & script_key_f4) != 0;
-    key[KEY_F7] = (held.keys & script_key_f7) != 0;
-    key[KEY_F8] = (held.keys & script_key_f8) != 0;
-    joy[0].stick[0].axis[0].d1 = (held.joy & script_joy_left) != 0;
-    joy[0].stick[0].axis[0].d2 = (held.joy & script_joy_right) != 0;
-    joy[0].button[0].b = (held.joy & script_joy_fire) != 0;
+// The script's player and the pass about to run: the input feed of every pass.
+ScriptPlayer* player = nullptr;
+std::int64_t current_pass = 0;
+void feed_script(PassInput& input) {
+    input = player->input_for(current_pass, game_pointer_x);
 }
 
 // Frames go out through the page-show hook: the last page shown by a pass is what it shows.
@@ -183,38 +156,29 @@ int main(int argc, char** argv) {
 
     Script script;
     if (!options.script_file.empty()) {
-        std::ifstream in(options.script_file, std::ios::binary);
-        std::ostringstream text;
-        if (in)
-            text << in.rdbuf();
-        if (!in || in.bad()) {
-            std::fprintf(stderr, "snoff-replay: %s:0: cannot read the script\n",
-                         options.script_file.c_str());
-            return 2;
-        }
         std::string error;
-        if (!parse_script(text.str(), options.script_file, script, error)) {
+        if (!read_script_file(options.script_file, script, error)) {
             std::fprintf(stderr, "snoff-replay: %s\n", error.c_str());
             return 2;
         }
     }
+    // A recording brings its own timer ticks.
+    if (script.recording && options.pass_rate_given)
+        return usage_error("--pass-rate does not go with a recording, which holds its own ticks");
 
     if (const int status = startup(); status != 0)
         return status;
     headless_on_show = remember_shown_page;
 
-    HeldInput held;
-    mouse_x = 320;
-    set_library_input(held);
+    ScriptPlayer script_player(script);
+    player = &script_player;
+    set_input_feed(feed_script);
     if (options.passes == 0)
         std::printf("%s\n", trace_line(0).c_str());
 
-    std::size_t next_line = 0;
     std::int64_t drawn_passes = 0;
     for (std::int64_t pass = 1; pass <= options.passes; ++pass) {
-        while (next_line < script.lines.size() && script.lines[next_line].pass == pass)
-            apply_line(script.lines[next_line++], held);
-        set_library_input(held);
+        current_pass = pass;
         shown_page = nullptr;
         const bool go_on = run_pass();
         if (!options.frames_dir.empty() && skip_counter == 0 && shown_page) {
@@ -225,7 +189,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        if (pass % options.pass_rate == 0)
+        if (script.recording)
+            apply_timer_ticks(script_player.ticks_after());
+        else if (pass % options.pass_rate == 0)
             timer_tick();
         const bool last = pass == options.passes || !go_on;
         if (last || (options.trace_every > 0 && pass % options.trace_every == 0))

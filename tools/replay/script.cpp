@@ -5,25 +5,39 @@
 #include <sstream>
 #include <utility>
 
+#include "common/setting_file.h"
+#include "shell/pass.h"
+
 namespace {
 
 constexpr std::array<std::pair<const char*, std::uint32_t>, 9> key_names{{
-    {"SPACE", script_key_space},
-    {"LEFT", script_key_left},
-    {"RIGHT", script_key_right},
-    {"ESC", script_key_esc},
-    {"F1", script_key_f1},
-    {"F2", script_key_f2},
-    {"F4", script_key_f4},
-    {"F7", script_key_f7},
-    {"F8", script_key_f8},
+    {"SPACE", input_key_space},
+    {"LEFT", input_key_left},
+    {"RIGHT", input_key_right},
+    {"ESC", input_key_esc},
+    {"F1", input_key_f1},
+    {"F2", input_key_f2},
+    {"F4", input_key_f4},
+    {"F7", input_key_f7},
+    {"F8", input_key_f8},
 }};
 
 constexpr std::array<std::pair<const char*, std::uint32_t>, 3> joy_names{{
-    {"LEFT", script_joy_left},
-    {"RIGHT", script_joy_right},
-    {"FIRE", script_joy_fire},
+    {"LEFT", input_joy_left},
+    {"RIGHT", input_joy_right},
+    {"FIRE", input_joy_fire},
 }};
+
+template <std::size_t N>
+std::string name_list(std::uint32_t bits,
+                      const std::array<std::pair<const char*, std::uint32_t>, N>& names) {
+    std::string list;
+    for (const auto& [name, bit] : names) {
+        if (bits & bit)
+            list += (list.empty() ? "" : ",") + std::string(name);
+    }
+    return list.empty() ? "-" : list;
+}
 
 template <std::size_t N>
 bool parse_name_list(const std::string& text,
@@ -96,6 +110,10 @@ bool parse_field(const std::string& word, ScriptLine& line) {
         line.joy = bits;
         return true;
     }
+    if (field == "ticks" && parse_plain_int(value, number) && number >= 0) {
+        line.ticks = number;
+        return true;
+    }
     return false;
 }
 
@@ -155,7 +173,27 @@ bool parse_script(const std::string& text, const std::string& name, Script& scri
             }
         }
         previous_pass = line.pass;
+        if (line.ticks)
+            script.recording = true;
         script.lines.push_back(line);
     }
     return true;
+}
+
+std::string key_list(std::uint32_t keys) {
+    return name_list(keys, key_names);
+}
+
+std::string joy_list(std::uint32_t joy) {
+    return name_list(joy, joy_names);
+}
+
+bool read_script_file(const std::string& path, Script& script, std::string& error) {
+    std::string text;
+    std::string reason;
+    if (!read_small_file(path, script_file_limit, text, reason)) {
+        error = path + ":0: cannot read the script: " + reason;
+        return false;
+    }
+    return parse_script(text, path, script, error);
 }

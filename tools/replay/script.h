@@ -2,40 +2,37 @@
 // pass N on".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Bits of the keys and joystick inputs a script can hold.
-enum ScriptKey : std::uint32_t {
-    script_key_space = 1u << 0,
-    script_key_left = 1u << 1,
-    script_key_right = 1u << 2,
-    script_key_esc = 1u << 3,
-    script_key_f1 = 1u << 4,
-    script_key_f2 = 1u << 5,
-    script_key_f4 = 1u << 6,
-    script_key_f7 = 1u << 7,
-    script_key_f8 = 1u << 8,
-};
-enum ScriptJoy : std::uint32_t {
-    script_joy_left = 1u << 0,
-    script_joy_right = 1u << 1,
-    script_joy_fire = 1u << 2,
-};
-
+// A line "from pass N on". Keys and joystick are held as the game's input bits (InputKey and
+// InputJoy of the pass input).
 struct ScriptLine {
     std::int32_t pass = 0;
     std::optional<std::int32_t> mouse_x;
     std::optional<std::int32_t> mouse_b;
     std::optional<std::uint32_t> keys;
     std::optional<std::uint32_t> joy;
+    // Timer ticks right after the pass: an event, not held.
+    std::optional<std::int32_t> ticks;
 };
 
 struct Script {
     std::vector<ScriptLine> lines; // in file order, passes non-decreasing
+    // A recording: some line has a ticks field, so the timer ticks come from the script alone.
+    bool recording = false;
 };
+
+// Scripts are read whole before the first pass. A game recorded for an hour is a few MiB; the
+// bound keeps a device or an endless file from being read for ever.
+inline constexpr std::size_t script_file_limit = 64u << 20;
+
+// Reads and parses the script file at `path`: a regular file of at most script_file_limit bytes.
+// On failure returns false with a one-line message "PATH:LINE: ..." (line 0 for the file).
+bool read_script_file(const std::string& path, Script& script, std::string& error);
 
 // Parses a script's text. On a malformed line returns false with a one-line message naming
 // `name` and the line number.
@@ -44,3 +41,7 @@ bool parse_script(const std::string& text, const std::string& name, Script& scri
 
 // A plain decimal integer that fits in 32 bits: digits with an optional leading minus.
 bool parse_plain_int(const std::string& text, std::int32_t& value);
+
+// The comma list of a script's keys or joystick field for the given bits ("-" for none).
+std::string key_list(std::uint32_t keys);
+std::string joy_list(std::uint32_t joy);
