@@ -38,6 +38,7 @@ int fail_for_memory() {
 } // namespace
 
 int startup() {
+    begin_data_trial();
     // Without a display the library cannot start, and any further call would crash.
     if (!platform_install_system()) {
         std::fprintf(stderr,
