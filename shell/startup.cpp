@@ -64,6 +64,7 @@ int startup() {
     if (!game_data) {
         allegro_exit();
         std::printf("Je ne peux pas lire le fichier dat !\n\n");
+        std::fprintf(stderr, "Je ne peux pas lire le fichier dat !\n\n");
         return 1;
     }
     set_palette(static_cast<RGB*>(game_data[game_palette].dat));
