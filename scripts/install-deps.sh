@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the game, its data file generator and its tests need, if missing.
 set -eu
-packages="build-essential cmake pkg-config liballegro4-dev libloadpng4-dev libpng-dev freepats
+packages="build-essential cmake pkg-config liballegro4-dev libx11-dev libloadpng4-dev libpng-dev freepats
           libgtest-dev libbenchmark-dev xvfb xdotool x11-apps sox clang-format"
 missing=""
 for p in $packages; do

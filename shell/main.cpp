@@ -1,7 +1,9 @@
-// The game's entry point: the command line, start-up, the main loop until Esc, shutdown.
+// The game's entry point: the command line, start-up, the main loop until Esc (or a signal, or
+// the window's close button), shutdown.
 #include <cstdio>
 
 #include "shell/options.h"
+#include "shell/platform.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
@@ -19,9 +21,9 @@ int main(int argc, char** argv) {
     const int status = startup();
     if (status != 0)
         return status;
-    while (run_pass()) {
+    while (run_pass() && !platform_quit_requested()) {
     }
     shutdown();
-    return 0;
+    return platform_quit_status();
 }
 END_OF_MAIN()

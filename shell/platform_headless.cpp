@@ -52,6 +52,14 @@ void platform_wait_key() {
     ++headless_record.key_waits;
 }
 
+bool platform_quit_requested() {
+    return false;
+}
+
+int platform_quit_status() {
+    return 0;
+}
+
 void platform_play_sample(SAMPLE*, int) {}
 
 void platform_play_music(MIDI*) {}
