@@ -64,7 +64,8 @@ std::size_t find_key(const std::vector<SettingKey>& keys, const std::string& sec
     return keys.size();
 }
 
-// Reads the whole of a small regular file into text; false with the reason otherwise.
+} // namespace
+
 bool read_small_file(const std::string& path, std::size_t limit, std::string& text,
                      std::string& reason) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
@@ -100,8 +101,6 @@ bool read_small_file(const std::string& path, std::size_t limit, std::string& te
     text.resize(got);
     return reason.empty();
 }
-
-} // namespace
 
 bool parse_setting_text(const std::string& text, const std::string& name,
                         const std::vector<SettingKey>& keys, SettingValues& values,

@@ -30,6 +30,13 @@ bool read_setting_file(const std::string& path, const std::vector<SettingKey>& k
                        SettingValues& values, std::string& error,
                        std::size_t limit = setting_file_limit);
 
+// Reads the whole file at path into text, but only a regular file of at most `limit` bytes: it is
+// opened without blocking and examined before a byte is read, so a FIFO, a device or a directory
+// is refused at once, and a file that grows past the limit while it is read is refused too. On
+// failure returns false with the reason ("not a regular file", "larger than N bytes", ...).
+bool read_small_file(const std::string& path, std::size_t limit, std::string& text,
+                     std::string& reason);
+
 // The same rules on text already read; `name` stands for the path in the reason.
 bool parse_setting_text(const std::string& text, const std::string& name,
                         const std::vector<SettingKey>& keys, SettingValues& values,

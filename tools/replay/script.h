@@ -38,9 +38,13 @@ struct Script {
 };
 
 // Parses a script's text. On a malformed line returns false with a one-line message naming
-// `name` and the line number.
+// `name` (as given: the caller makes it safe to echo) and the line number.
 bool parse_script(const std::string& text, const std::string& name, Script& script,
                   std::string& error);
+
+// Text from a script or the command line made safe to echo in a message: bytes outside printable
+// ASCII shown as \xNN (no escape sequence reaches the terminal), and cut after `limit` characters.
+std::string echo_text(const std::string& text, std::size_t limit = 40);
 
 // A plain decimal integer that fits in 32 bits: digits with an optional leading minus.
 bool parse_plain_int(const std::string& text, std::int32_t& value);
