@@ -13,8 +13,8 @@ namespace {
 // size below sums the library makes in int.
 constexpr std::int64_t object_size_limit = 64 << 20;
 
-// Size of a tune object in the file: divisions (2 bytes), then a length (4 bytes) per track, then
-// the tracks' bytes.
+// Size of a tune object in the file without its tracks' bytes: divisions (2 bytes), then each
+// track's length (4 bytes) before its bytes.
 constexpr std::int64_t midi_header_size = 2 + 4 * MIDI_TRACKS;
 // Size of a sample's header: bits, frequency (2 bytes each) and length (4 bytes).
 constexpr std::int64_t sample_header_size = 8;
