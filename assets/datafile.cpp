@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,13 +110,14 @@ void report(const std::string& reason) {
 pid_t trial_child = -1;
 // Set once a trial has been started for this start-up, whether or not the fork succeeded.
 bool trial_begun = false;
-// The write end of the pipe on which the trial is told to begin; closing it unread ends the trial.
+// The game's end of the socket on which the trial is told to begin; closing it ends the trial.
 int trial_go = -1;
 
 // What start-up does with the data file, on the library with no display. The tune and the samples
-// are not started here: the library cannot start a tune without a display (its timer needs the
-// display system's locks), and its silent sound driver never reads a sample. What its player and
-// mixer will read is checked against the objects' sizes instead (has_expected_objects).
+// are not started here: the library cannot start a tune without a display (installing its timer
+// there crashes: the no-display system has no locks to give it), and its silent sound driver
+// never reads a sample. What its player and mixer will read is checked against the objects'
+// sizes instead (has_expected_objects).
 bool try_data_file() {
     DataSetting setting;
     std::string reason;
@@ -190,7 +192,8 @@ bool trial_passes() {
     if (trial_child <= 0)
         return true; // no trial possible: fall back to the plain load
     const char begin = 1;
-    const bool told = write(trial_go, &begin, 1) == 1;
+    // MSG_NOSIGNAL: a trial that is gone already must not take the game with it (SIGPIPE).
+    const bool told = send(trial_go, &begin, 1, MSG_NOSIGNAL) == 1;
     close(trial_go);
     trial_go = -1;
     int status = 0;
@@ -207,24 +210,24 @@ void begin_data_trial() {
     if (trial_begun)
         return;
     trial_begun = true;
-    int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0)
+    int go_fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, go_fds) != 0)
         return;
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t game = getpid();
     const pid_t child = fork();
     if (child == 0) {
-        close(pipe_fds[1]);
-        run_trial_child(game, pipe_fds[0]);
+        close(go_fds[1]);
+        run_trial_child(game, go_fds[0]);
     }
-    close(pipe_fds[0]);
+    close(go_fds[0]);
     if (child < 0) {
-        close(pipe_fds[1]);
+        close(go_fds[1]);
         return;
     }
     trial_child = child;
-    trial_go = pipe_fds[1];
+    trial_go = go_fds[1];
 }
 
 DATAFILE* load_game_data() {
