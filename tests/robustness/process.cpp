@@ -181,8 +181,10 @@ XServer start_x_server(const std::string& xvfb_program) {
             dup2(null_fd, STDOUT_FILENO);
             dup2(null_fd, STDERR_FILENO);
         }
+        // -noreset: by default the server resets whenever its last client leaves, and a game
+        // connecting during the reset is turned away ("no display").
         execl(xvfb_program.c_str(), xvfb_program.c_str(), "-displayfd", fd_text.c_str(), "-screen",
-              "0", "800x600x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+              "0", "800x600x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
