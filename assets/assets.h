@@ -51,9 +51,15 @@ extern std::array<Glyph, glyph_count> glyphs;
 
 // ---- Steps -------------------------------------------------------------------------------------
 
-// Loads "image1.dat" with the password of the setting file beside it into `game_data`. False
-// when the file is missing, damaged, does not match the password or does not hold the 13 expected
-// objects.
+// Forks the process that will try the data file before the game loads it. Called first thing in
+// start-up, while the program is still one thread; the trial waits until load_game_data asks.
+void begin_data_trial();
+
+// Loads "image1.dat" with the password of the setting file "snoff.cfg" beside it into
+// `game_data`. False, after one line on stderr saying why, when the setting is not one the game
+// writes, or the data file is missing, not a regular file of at most 16 MiB, not the one the
+// setting's checksum names, does not match the password, does not hold the 13 expected objects or
+// fails the trial load.
 bool load_game_data();
 // Frees the data file at shutdown.
 void unload_game_data();

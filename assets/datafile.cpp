@@ -3,13 +3,20 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "assets/assets.h"
+#include "assets/assets_local.h"
 #include "assets/sha256.h"
+#include "common/setting_file.h"
 
 DATAFILE* game_data = nullptr;
 
@@ -17,6 +24,10 @@ namespace {
 
 constexpr const char* data_file_name = "image1.dat";
 constexpr const char* setting_file_name = "snoff.cfg";
+
+// The data file the game ships is under 1 MiB; anything past 16 MiB is not one the game can use,
+// and a bound keeps an endless file from being read for ever.
+constexpr off_t data_file_limit = 16 << 20;
 
 // Seconds a trial load may take before the file counts as unreadable.
 constexpr unsigned trial_load_seconds = 20;
@@ -26,98 +37,239 @@ struct DataSetting {
     std::string sha256; // empty when the setting names no checksum
 };
 
-DataSetting read_data_setting() {
-    DataSetting setting;
-    // Our own setting file, read without disturbing the library's configuration.
-    push_config_state();
-    set_config_file(setting_file_name);
-    setting.password = get_config_string("data", "password", "");
-    setting.sha256 = get_config_string("data", "sha256", "");
-    pop_config_state();
-    return setting;
+bool is_password(const std::string& value) {
+    return !value.empty() && value.size() <= 64;
 }
 
-bool is_bitmap_of_at_least(const DATAFILE& object, int w, int h) {
-    if (object.type != DAT_BITMAP || !object.dat)
+bool is_sha256(const std::string& value) {
+    if (value.size() != 64)
         return false;
-    const BITMAP* bitmap = static_cast<const BITMAP*>(object.dat);
-    return bitmap->w >= w && bitmap->h >= h;
-}
-
-bool is_sample(const DATAFILE& object) {
-    return object.type == DAT_SAMPLE && object.dat;
-}
-
-// The game uses the objects by position without looking again, so everything it relies on is
-// checked once here: 13 objects of the right kinds, the pictures big enough for the regions cut
-// from them.
-bool has_expected_objects(const DATAFILE* data) {
-    int count = 0;
-    while (count <= data_object_count && data[count].type != DAT_END)
-        ++count;
-    if (count < data_object_count)
-        return false;
-    return is_sample(data[explosion_sample]) &&
-           is_bitmap_of_at_least(data[sprite_sheet_object], 640, 480) &&
-           is_bitmap_of_at_least(data[strip_picture], 640, 105) &&
-           is_sample(data[respawn_sample]) && is_sample(data[enemy_fire_sample]) &&
-           is_sample(data[charge_full_sample]) && data[music].type == DAT_MIDI && data[music].dat &&
-           data[game_palette].type == DAT_PALETTE && data[game_palette].dat &&
-           is_bitmap_of_at_least(data[panic_picture_object], 640, 480) &&
-           data[text_font].type == DAT_FONT && data[text_font].dat &&
-           is_sample(data[shot_sample]) && is_sample(data[bonus_sample]) &&
-           is_sample(data[wave_sample]);
-}
-
-// The library's loader is not safe on damaged files: some truncations and changed bytes make it
-// crash or abort. So the file is first loaded in a throw-away child process; only a file that
-// loads there, in time and with the expected objects, is handed to the library in the game.
-bool loads_in_trial() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0)
-        return true; // no trial possible: fall back to the plain load
-    if (child == 0) {
-        // The library's crash handlers would shut its display down over the connection the child
-        // shares with the game: a crash in here must stay in here.
-        for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGQUIT})
-            std::signal(sig, SIG_DFL);
-        alarm(trial_load_seconds);
-        DATAFILE* data = load_datafile(data_file_name);
-        // _exit: the child must not run the library's exit handlers, which would close the
-        // parent's display connection.
-        _exit(data && has_expected_objects(data) ? 0 : 1);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
+    for (char c : value)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
             return false;
+    return true;
+}
+
+// The setting the build writes: "[data]", "password = ...", and optionally "sha256 = ...".
+bool read_data_setting(DataSetting& setting, std::string& reason) {
+    const std::vector<SettingKey> keys = {{"data", "password", is_password},
+                                          {"data", "sha256", is_sha256}};
+    SettingValues values;
+    if (!read_setting_file(setting_file_name, keys, values, reason))
+        return false;
+    if (!values[0]) {
+        reason = std::string(setting_file_name) + ":0: no password in section [data]";
+        return false;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    setting.password = *values[0];
+    setting.sha256 = values[1].value_or("");
+    for (char& c : setting.sha256)
+        if (c >= 'A' && c <= 'F')
+            c = static_cast<char>(c - 'A' + 'a');
+    return true;
+}
+
+// Opens the data file for reading, but only a regular file of bounded size: a FIFO, a device or
+// an endless file is refused before a byte of it is read. Returns the descriptor, or -1 with the
+// reason.
+int open_data_file(std::string& reason) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = open(data_file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = std::string(data_file_name) + ": cannot open: " + std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        reason = std::string(data_file_name) + ": not a regular file";
+    else if (info.st_size > data_file_limit)
+        reason = std::string(data_file_name) + ": larger than " +
+                 std::to_string(data_file_limit >> 20) + " MiB";
+    if (reason.empty())
+        return fd;
+    close(fd);
+    return -1;
+}
+
+void report(const std::string& reason) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+}
+
+// ---- The trial load
+// -------------------------------------------------------------------------
+
+// The library's loader is not safe on damaged files (some truncations and changed bytes make it
+// crash or abort), nor are its player and mixer on some files it loads. So everything start-up
+// does with the data file is first done in a throw-away child; only a file that comes through
+// there, in time, is handed to the library in the game.
+//
+// The child is forked at the very start of start-up and then waits to be told to begin: forked
+// later, it would inherit the library's timer, sound and display threads' locks in whatever state
+// they were, and could hang on one. Forked early, it brings up its own library with no display and
+// touches nothing of the game's.
+pid_t trial_child = -1;
+// Set once a trial has been started for this start-up, whether or not the fork succeeded.
+bool trial_begun = false;
+// The game's end of the socket on which the trial is told to begin; closing it ends the trial.
+int trial_go = -1;
+
+// What start-up does with the data file, on the library with no display. The tune and the samples
+// are not started here: the library cannot start a tune without a display (installing its timer
+// there crashes: the no-display system has no locks to give it), and its silent sound driver
+// never reads a sample. What its player and mixer will read is checked against the objects'
+// sizes instead (has_expected_objects).
+bool try_data_file() {
+    DataSetting setting;
+    std::string reason;
+    if (!read_data_setting(setting, reason))
+        return false;
+    const int fd = open_data_file(reason);
+    if (fd < 0)
+        return false;
+    close(fd);
+    if (!system_driver && install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
+        return false;
+    packfile_password(setting.password.c_str());
+    game_data = load_datafile(data_file_name);
+    if (!game_data || !has_expected_objects(game_data))
+        return false;
+    set_palette(static_cast<RGB*>(game_data[game_palette].dat));
+    latch_pictures();
+    cut_sprites();
+    BITMAP* page = create_bitmap(640, 480);
+    if (!page)
+        return false;
+    // Every character the game could print, in its font.
+    char text[2] = {0, 0};
+    for (int c = 0x20; c < 0x7f; ++c) {
+        text[0] = static_cast<char>(c);
+        textout_ex(page, data_font(text_font), text, 320, 240, 1, -1);
+    }
+    return true;
+}
+
+[[noreturn]] void run_trial_child(pid_t game, int go) {
+    // The child dies with the game, and says nothing: the allocator's complaints about a damaged
+    // file are the child's business only.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != game)
+        _exit(1);
+    const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null_fd >= 0) {
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
+    }
+    // What a signal means is the game's to decide; a terminal's Ctrl-C reaches the child too.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(sig, SIG_IGN);
+    // A crash in here must stay in here: no handler of the library's may shut anything down.
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        std::signal(sig, SIG_DFL);
+    char begin = 0;
+    ssize_t got = 0;
+    while ((got = read(go, &begin, 1)) < 0 && errno == EINTR) {
+    }
+    if (got != 1)
+        _exit(1); // the game ended, or refused the file itself
+    alarm(trial_load_seconds);
+    // _exit: the child must not run any exit handler of the game's.
+    _exit(try_data_file() ? 0 : 1);
+}
+
+void end_trial_unused() {
+    if (trial_go >= 0)
+        close(trial_go);
+    trial_go = -1;
+    if (trial_child > 0)
+        while (waitpid(trial_child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    trial_child = -1;
+}
+
+// Tells the trial to begin and waits for its verdict.
+bool trial_passes() {
+    if (trial_child <= 0)
+        return true; // no trial possible: fall back to the plain load
+    const char begin = 1;
+    // MSG_NOSIGNAL: a trial that is gone already must not take the game with it (SIGPIPE).
+    const bool told = send(trial_go, &begin, 1, MSG_NOSIGNAL) == 1;
+    close(trial_go);
+    trial_go = -1;
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(trial_child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    trial_child = -1;
+    return told && done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
 
-bool load_game_data() {
-    const DataSetting setting = read_data_setting();
-    packfile_password(setting.password.c_str());
+void begin_data_trial() {
+    if (trial_begun)
+        return;
+    trial_begun = true;
+    int go_fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, go_fds) != 0)
+        return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t game = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(go_fds[1]);
+        run_trial_child(game, go_fds[0]);
+    }
+    close(go_fds[0]);
+    if (child < 0) {
+        close(go_fds[1]);
+        return;
+    }
+    trial_child = child;
+    trial_go = go_fds[1];
+}
 
+bool load_game_data() {
+    begin_data_trial();  // a no-op when start-up began it
+    trial_begun = false; // the next start-up, if any, forks its own
+    DataSetting setting;
+    std::string reason;
+    if (!read_data_setting(setting, reason)) {
+        report(reason);
+        end_trial_unused();
+        return false;
+    }
+    const int fd = open_data_file(reason);
+    if (fd < 0) {
+        report(reason);
+        end_trial_unused();
+        return false;
+    }
     // A checksum in the setting catches damage the loader would not notice (a changed pixel or a
     // flipped note) as well as damage that would crash it.
-    if (!setting.sha256.empty() && sha256_of_file(data_file_name) != setting.sha256)
+    const bool matches =
+        setting.sha256.empty() || sha256_of_descriptor(fd, data_file_limit) == setting.sha256;
+    close(fd);
+    if (!matches) {
+        report(std::string(data_file_name) + ": not the file whose checksum " + setting_file_name +
+               " names");
+        end_trial_unused();
         return false;
-
-    DATAFILE* data = nullptr;
-    if (loads_in_trial()) {
-        data = load_datafile(data_file_name);
-        if (data && !has_expected_objects(data)) {
-            unload_datafile(data);
-            data = nullptr;
-        }
+    }
+    if (!trial_passes()) {
+        report(std::string(data_file_name) + ": damaged or not a data file of this game");
+        return false;
+    }
+    packfile_password(setting.password.c_str());
+    DATAFILE* data = load_datafile(data_file_name);
+    if (data && !has_expected_objects(data)) {
+        unload_datafile(data);
+        data = nullptr;
     }
     // Other files the library reads later (the MIDI patch set) are not encrypted.
     packfile_password(nullptr);
+    if (!data)
+        report(std::string(data_file_name) + ": damaged or not a data file of this game");
     game_data = data;
     return game_data != nullptr;
 }

@@ -2,8 +2,9 @@
 #include "assets/sha256.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -58,27 +59,32 @@ void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block) {
 
 } // namespace
 
-std::string sha256_of_file(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return {};
+std::string sha256_of_descriptor(int fd, std::uint64_t limit) {
     std::array<std::uint32_t, 8> h{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    unsigned char buffer[1 << 16];
     unsigned char block[64];
     std::uint64_t length = 0;
-    std::size_t got = 0;
-    bool failed = false;
+    std::size_t got = 0; // bytes waiting in block
     for (;;) {
-        got = std::fread(block, 1, sizeof block, file);
-        length += got;
-        if (got < sizeof block)
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {};
+        if (n == 0)
             break;
-        compress(h, block);
+        length += static_cast<std::uint64_t>(n);
+        if (length > limit)
+            return {};
+        for (ssize_t i = 0; i < n; ++i) {
+            block[got++] = buffer[i];
+            if (got == sizeof block) {
+                compress(h, block);
+                got = 0;
+            }
+        }
     }
-    failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return {};
 
     // Padding: a 1 bit, zeros, then the length in bits, big-endian, ending a block.
     block[got++] = 0x80;

@@ -3,6 +3,7 @@
 // at once.
 #include "common/setting_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -82,10 +83,15 @@ bool read_small_file(const std::string& path, std::size_t limit, std::string& te
         reason = "not a regular file";
     else if (static_cast<unsigned long long>(info.st_size) > limit)
         reason = "larger than " + std::to_string(limit) + " bytes";
-    // Read one byte past the limit, so that a file still growing is caught too.
-    text.assign(limit + 1, '\0');
+    // Room for the size it has and one byte more, growing up to one byte past the limit: a file
+    // still growing while it is read is caught too.
+    text.clear();
+    if (good && reason.empty())
+        text.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t got = 0;
-    while (good && reason.empty() && got < text.size()) {
+    while (good && reason.empty() && got < limit + 1) {
+        if (got == text.size())
+            text.resize(std::min(limit + 1, 2 * text.size()));
         const ssize_t n = read(fd, &text[got], text.size() - got);
         if (n < 0 && errno == EINTR)
             continue;

@@ -1,6 +1,7 @@
 // Input: one snapshot of every device the game reads, taken at the start of each pass, and the
 // input step of the ship. Mouse, arrow keys and joystick all steer at once; the pointer is moved
 // to the ship after a key or stick step, so the mouse and the keys never fight.
+#include "common/common.h"
 #include "player/player.h"
 #include "shell/platform.h"
 #include "shell/shell.h"
@@ -49,12 +50,6 @@ void place_pointer(std::int32_t x) {
     game_pointer_x = x;
 }
 
-// Steering is 32-bit wrap-around arithmetic: a wreck can be steered to either end of the range.
-std::int32_t steer(std::int32_t x, std::int32_t step) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(x) +
-                                     static_cast<std::uint32_t>(step));
-}
-
 } // namespace
 
 void set_input_feed(InputFeed feed) {
@@ -76,11 +71,11 @@ void read_input() {
     }
     fire_held = (pass_input.mouse_b & 1) ? 1 : 0;
     if (key_held(input_key_right) || joy_held(input_joy_right)) {
-        player_x = steer(player_x, 2);
+        player_x = wrap_add(player_x, 2);
         place_pointer(player_x);
     }
     if (key_held(input_key_left) || joy_held(input_joy_left)) {
-        player_x = steer(player_x, -2);
+        player_x = wrap_sub(player_x, 2);
         place_pointer(player_x);
     }
     if (key_held(input_key_space) || joy_held(input_joy_fire))

@@ -1,5 +1,6 @@
-// The game's entry point: the command line, start-up, the main loop until Esc, shutdown. Around
-// the loop: recording the game, tracing its state, or playing a recording back.
+// The game's entry point: the command line, start-up, the main loop until Esc (or a signal, or
+// the window's close button), shutdown. Around the loop: recording the game, tracing its state, or
+// playing a recording back.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,8 +83,9 @@ bool close_run_files() {
     return complete;
 }
 
-// The main loop. Between two passes the timer's ticks are applied (the recording's own in a
-// playback), then the pass is recorded and traced.
+// The main loop, until Esc, a signal, the close button or a playback's end. Between two passes the
+// timer's ticks are applied (the recording's own in a playback), then the pass is recorded and
+// traced.
 void run_main_loop() {
     if (files.player) {
         set_input_feed(feed_recording);
@@ -135,6 +137,9 @@ int main(int argc, char** argv) {
         return status;
     run_main_loop();
     shutdown();
-    return close_run_files() ? 0 : 1;
+    const bool files_complete = close_run_files();
+    if (platform_quit_requested())
+        return platform_quit_status();
+    return files_complete ? 0 : 1;
 }
 END_OF_MAIN()

@@ -5,7 +5,10 @@
 #include <allegro.h>
 
 // Brings up the library (with its display system, or none when headless). False when there is
-// no display to run on; the caller leaves with a message.
+// no display to run on; the caller leaves with a message. In the real game it also takes over
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT and the window's close button, which from then on only ask
+// the game to end (see platform_quit_requested), and a lost display connection, which ends the
+// program at once with one line on stderr and status 1.
 bool platform_install_system();
 
 // Keyboard, mouse, timer and joystick; their results are not examined.
@@ -39,7 +42,7 @@ int platform_pointer_x();
 // Puts the pointer at page pixel (x, y), unclamped, as the X11 mouse driver does.
 void platform_position_mouse(int x, int y);
 
-// Waits for a key and discards it.
+// Waits for a key and discards it; also ends when the game is asked to end.
 void platform_wait_key();
 
 // A recording played back: the game's input comes from it, so the devices only end the run. The
@@ -47,6 +50,12 @@ void platform_wait_key();
 void platform_play_back();
 // Esc on the keyboard, whatever the game reads (it ends a playback).
 bool platform_escape_held();
+// True once a signal or the window's close button has asked the game to end; the main loop then
+// ends after its pass, through the normal shutdown. Never true in a headless run.
+bool platform_quit_requested();
+// The exit status that request calls for: 128 + the signal's number (the shell's convention), 0
+// for the close button (as Esc), and 0 when there was no request.
+int platform_quit_status();
 
 // Sound and music.
 void platform_play_sample(SAMPLE* sample, int volume);

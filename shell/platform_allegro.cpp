@@ -1,13 +1,62 @@
 // The platform layer of the real game: an X11 window, real devices, sound through the library.
+#include <X11/Xlib.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
+#include <unistd.h>
 
 #include "shell/platform.h"
 
 namespace {
+
+// ---- Ending from outside
+
+// What asked the game to end: 0 nothing, close_button_request the window's close button, else
+// the number of the signal. The first request stands. Written from a signal handler and from the
+// library's input thread, so a lock-free atomic (async-signal-safe).
+constexpr int close_button_request = -1;
+std::atomic<int> quit_request{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void request_quit(int what) {
+    int none = 0;
+    quit_request.compare_exchange_strong(none, what);
+}
+
+// The library's own handlers for these shut it down inside the handler, in the middle of a pass,
+// and the pass then draws on a screen that is gone. Ours only ask; the loop ends after its pass
+// and the game shuts down as after Esc. SA_RESETHAND: the same signal a second time (a game
+// that does not end) ends the program the default way.
+void on_quit_signal(int number) {
+    request_quit(number);
+}
+
+void on_close_button() {
+    request_quit(close_button_request);
+}
+
+void take_over_quit_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(number, &action, nullptr);
+}
+
+// Xlib calls this when the connection to the display is gone (the server ended, the session
+// logged out). Nothing may touch the dead connection again, and the library's exit handler would:
+// so one line and _exit, from whichever thread noticed.
+int on_lost_display(Display*) {
+    static const char message[] = "snoff: lost the connection to the display\n";
+    const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)ignored;
+    _exit(1);
+}
 
 // True when the pages are memory bitmaps that are shown by copying them to the screen.
 bool pages_in_memory = false;
@@ -27,7 +76,14 @@ std::chrono::steady_clock::time_point next_pass_due{};
 } // namespace
 
 bool platform_install_system() {
-    return install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) == 0;
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) != 0)
+        return false;
+    // After the library's own: the library installs its signal handlers and opens the display
+    // inside install_allegro, and sets no handler of Xlib's.
+    take_over_quit_signals();
+    XSetIOErrorHandler(on_lost_display);
+    set_close_button_callback(on_close_button);
+    return true;
 }
 
 void platform_install_devices() {
@@ -81,6 +137,8 @@ void platform_create_pages(BITMAP* pages[2]) {
 }
 
 void platform_end_pass() {
+    if (platform_quit_requested())
+        return;
     const auto now = std::chrono::steady_clock::now();
     next_pass_due += pass_slot;
     if (now - next_pass_due > catch_up_limit)
@@ -104,9 +162,16 @@ void platform_position_mouse(int x, int y) {
         position_mouse(x, y);
 }
 
+// readkey() would wait through a request to end; the library's own wait polls the same way.
 void platform_wait_key() {
-    if (!playing_back)
-        readkey();
+    if (playing_back)
+        return;
+    while (!keypressed()) {
+        if (platform_quit_requested())
+            return;
+        rest(1);
+    }
+    readkey();
 }
 
 void platform_play_back() {
@@ -115,6 +180,15 @@ void platform_play_back() {
 
 bool platform_escape_held() {
     return key[KEY_ESC] != 0;
+}
+
+bool platform_quit_requested() {
+    return quit_request.load() != 0;
+}
+
+int platform_quit_status() {
+    const int request = quit_request.load();
+    return request > 0 ? 128 + request : 0;
 }
 
 void platform_play_sample(SAMPLE* sample, int volume) {

@@ -69,6 +69,14 @@ bool platform_escape_held() {
     return false;
 }
 
+bool platform_quit_requested() {
+    return false;
+}
+
+int platform_quit_status() {
+    return 0;
+}
+
 void platform_play_sample(SAMPLE*, int) {}
 
 void platform_play_music(MIDI*) {}

@@ -34,6 +34,7 @@ void start_on_title() {
 } // namespace
 
 int startup() {
+    begin_data_trial();
     // Without a display the library cannot start, and any further call would crash.
     if (!platform_install_system()) {
         std::fprintf(stderr,
@@ -58,6 +59,7 @@ int startup() {
     if (!load_game_data()) {
         allegro_exit();
         std::printf("Je ne peux pas lire le fichier dat !\n\n");
+        std::fprintf(stderr, "Je ne peux pas lire le fichier dat !\n\n");
         return 1;
     }
     set_palette(static_cast<RGB*>(game_data[game_palette].dat));

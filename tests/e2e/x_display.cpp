@@ -191,6 +191,13 @@ bool VirtualDisplay::start(const std::string& work_dir) {
     return false;
 }
 
+void VirtualDisplay::end_server(int signal) {
+    if (!server_.running())
+        return;
+    ::kill(server_.pid(), signal);
+    server_.wait_for_exit(server_start_seconds);
+}
+
 void VirtualDisplay::stop() {
     // Ended gently, the server removes its lock and socket for the next one.
     server_.terminate(5.0);

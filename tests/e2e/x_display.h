@@ -33,6 +33,9 @@ class VirtualDisplay {
     // screenshots. False when no display could be started.
     bool start(const std::string& work_dir);
     void stop();
+    // Ends the X server under whatever runs on it with the signal, as a display server that
+    // crashes (SIGKILL) or shuts down at a logout (SIGTERM), and waits for it to go.
+    void end_server(int signal);
 
     // ":93"
     const std::string& name() const {

@@ -16,206 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/robustness/process.h"
+#include "tests/robustness/data_cases.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::string;
-
-constexpr const char* refusal = "Je ne peux pas lire le fichier dat !\n\n";
-// The game gives its trial load 20 seconds; a run still going well after that has hung.
-constexpr int run_timeout_seconds = 60;
-// The real game has no more to do before its data file than the replay tool, plus its window.
-constexpr int real_game_timeout_seconds = 30;
-
-// ---- The built data file and its setting ------------------------------------------------------
-
-Bytes read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The password the build wrote into the setting beside the data file.
-std::string built_password() {
-    std::istringstream setting(read_file(fs::path(SNOFF_BUILD_DIR) / "snoff.cfg"));
-    std::string line;
-    while (std::getline(setting, line)) {
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        std::string name = line.substr(0, eq);
-        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-        if (name != "password")
-            continue;
-        std::string value = line.substr(eq + 1);
-        value.erase(0, value.find_first_not_of(" \t"));
-        value.erase(value.find_last_not_of(" \t\r") + 1);
-        return value;
-    }
-    return "";
-}
-
-// The checksum by the system's own tool, not by the game's code.
-std::string sha256_of(const fs::path& file) {
-    const ProcessResult r = run_process({"/usr/bin/sha256sum", file.string()}, "/", {}, 60);
-    return r.exited && r.exit_status == 0 ? r.out.substr(0, 64) : "";
-}
-
-std::string setting_text(const std::string& password, const std::string& sha256) {
-    std::string text = "[data]\npassword = " + password + "\n";
-    if (!sha256.empty())
-        text += "sha256 = " + sha256 + "\n";
-    return text;
-}
-
-class Workspace {
-  public:
-    Workspace() {
-        char pattern[] = "/tmp/snoff-robustness-XXXXXX";
-        if (mkdtemp(pattern))
-            root_ = pattern;
-        pristine_ = read_file(fs::path(SNOFF_BUILD_DIR) / "image1.dat");
-        password_ = built_password();
-        pristine_sha256_ = sha256_of(fs::path(SNOFF_BUILD_DIR) / "image1.dat");
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        if (!root_.empty())
-            fs::remove_all(root_, ignored);
-    }
-    const fs::path& root() const {
-        return root_;
-    }
-    const Bytes& pristine() const {
-        return pristine_;
-    }
-    const std::string& password() const {
-        return password_;
-    }
-    const std::string& pristine_sha256() const {
-        return pristine_sha256_;
-    }
-    bool ready() const {
-        return !root_.empty() && !pristine_.empty() && !password_.empty() &&
-               pristine_sha256_.size() == 64;
-    }
-
-  private:
-    fs::path root_;
-    Bytes pristine_;
-    std::string password_;
-    std::string pristine_sha256_;
-};
-
-Workspace& workspace() {
-    static Workspace w;
-    return w;
-}
-
-// ---- One damaged directory --------------------------------------------------------------------
-
-// What stands where image1.dat belongs. Damaged copies are made from the built file only when
-// their directory is laid out, so that hundreds of cases do not sit in memory at once.
-enum class DataShape { bytes, truncated, flipped, missing, directory };
-
-struct DataCase {
-    std::string name;
-    DataShape shape = DataShape::bytes;
-    Bytes data;                   // image1.dat, for DataShape::bytes
-    std::size_t offset = 0;       // length kept, or the byte flipped
-    bool has_setting = true;      // snoff.cfg beside it
-    std::string setting;          // its text
-    fs::path data_file_made_from; // instead of data: a file made elsewhere (packed by dat)
-};
-
-void lay_out(const DataCase& c, const fs::path& dir) {
-    fs::create_directories(dir);
-    switch (c.shape) {
-    case DataShape::bytes:
-        if (!c.data_file_made_from.empty())
-            fs::copy_file(c.data_file_made_from, dir / "image1.dat");
-        else
-            write_file(dir / "image1.dat", c.data);
-        break;
-    case DataShape::truncated:
-        write_file(dir / "image1.dat", workspace().pristine().substr(0, c.offset));
-        break;
-    case DataShape::flipped: {
-        Bytes data = workspace().pristine();
-        data[c.offset] = static_cast<char>(~data[c.offset]);
-        write_file(dir / "image1.dat", data);
-        break;
-    }
-    case DataShape::directory:
-        fs::create_directory(dir / "image1.dat");
-        break;
-    case DataShape::missing:
-        break;
-    }
-    if (c.has_setting)
-        write_file(dir / "snoff.cfg", c.setting);
-}
-
-// Lays each case out in its own directory, runs the program there, and cleans up; two at a time
-// on a machine of two cores. Cases whose data is large are made one by one to keep memory low.
-std::vector<ProcessResult> run_cases(const std::vector<DataCase>& cases,
-                                     const std::vector<std::string>& argv,
-                                     const std::vector<std::string>& env = {},
-                                     int timeout_seconds = run_timeout_seconds) {
-    std::vector<ProcessResult> results(cases.size());
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        for (std::size_t i = next++; i < cases.size(); i = next++) {
-            const fs::path dir = workspace().root() / ("case-" + std::to_string(i));
-            lay_out(cases[i], dir);
-            results[i] = run_process(argv, dir.string(), env, timeout_seconds);
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    };
-    const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < workers; ++t)
-        threads.emplace_back(worker);
-    for (std::thread& t : threads)
-        t.join();
-    return results;
-}
-
-std::vector<std::string> replay_one_pass() {
-    return {SNOFF_REPLAY, "--passes", "1"};
-}
-
-bool refused(const ProcessResult& r) {
-    return r.exited && r.exit_status == 1 && r.out == refusal;
-}
-
-// The game got past the data file and ran its pass.
-bool ran(const ProcessResult& r) {
-    return r.exited && r.exit_status == 0 && r.out.rfind("pass=1 ", 0) == 0;
-}
-
-// Expects every case refused; prints how many were tried.
-void expect_all_refused(const char* what, const std::vector<DataCase>& cases,
-                        const std::vector<ProcessResult>& results) {
-    int failures = 0;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (refused(results[i]))
-            continue;
-        ++failures;
-        ADD_FAILURE() << cases[i].name << ": " << describe(results[i]);
-    }
-    std::printf("robustness: %s: %zu tried, %d failures\n", what, cases.size(), failures);
-}
 
 // ---- Kinds of damage --------------------------------------------------------------------------
 
@@ -263,14 +68,6 @@ std::vector<DataCase> flipped_copies(const std::string& setting) {
         cases.push_back(c);
     }
     return cases;
-}
-
-std::string checked_setting() {
-    return setting_text(workspace().password(), workspace().pristine_sha256());
-}
-
-std::string unchecked_setting() {
-    return setting_text(workspace().password(), "");
 }
 
 // ---- Data files of the wrong shape, packed by the library's own tool ---------------------------
@@ -390,14 +187,6 @@ std::vector<Shape> wrong_shapes(const std::vector<PackedObject>& parts) {
     shapes.push_back({"thirteen samples", std::vector<PackedObject>(13, a_sample)});
     return shapes;
 }
-
-class DamagedDataFile : public testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(workspace().ready())
-            << "needs image1.dat and snoff.cfg (with its password) in " << SNOFF_BUILD_DIR;
-    }
-};
 
 // ---- With the checksum in the setting: every damage is refused before the loader --------------
 
@@ -577,38 +366,6 @@ TEST_F(DamagedDataFile, UncheckedCopiesWithOneByteChangedNeverCrashTheGame) {
 }
 
 // ---- The real game, in a window of a private X server -------------------------------------------
-
-// The game in a window needs sound to start. On a machine without a sound card the library would
-// find no digital driver for the software synthesiser that patches.dat brings, and stop at the
-// sound message; a null ALSA device stands in for the card.
-constexpr const char* null_sound_setting =
-    "</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n";
-
-class RealGame : public DamagedDataFile {
-  protected:
-    static void SetUpTestSuite() {
-        if (fs::exists(XVFB_PROGRAM))
-            server_ = start_x_server(XVFB_PROGRAM);
-        write_file(workspace().root() / "asound-null.conf", null_sound_setting);
-    }
-    static void TearDownTestSuite() {
-        stop_x_server(server_);
-    }
-    void SetUp() override {
-        DamagedDataFile::SetUp();
-        if (server_.display.empty())
-            GTEST_SKIP() << "no X server (Xvfb) to open the game's window on";
-    }
-    static std::vector<ProcessResult> run_game(const std::vector<DataCase>& cases) {
-        const fs::path sound = workspace().root() / "asound-null.conf";
-        return run_cases(cases, {SNOFF_GAME},
-                         {"DISPLAY=" + server_.display, "ALSA_CONFIG_PATH=" + sound.string()},
-                         real_game_timeout_seconds);
-    }
-    static XServer server_;
-};
-
-XServer RealGame::server_;
 
 TEST_F(RealGame, DamagedFilesAreRefusedInAWindow) {
     const Bytes& pristine = workspace().pristine();

@@ -2,6 +2,7 @@
 // everything it forked (the game's trial load included).
 #include "tests/robustness/process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -30,20 +31,30 @@ int milliseconds_left(Clock::time_point deadline) {
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
-// Reads both pipes until they close or the deadline passes.
-void read_pipes(int out_fd, int err_fd, ProcessResult& result, Clock::time_point deadline) {
+// No SIGTERM to send.
+constexpr Clock::time_point never = Clock::time_point::max();
+
+// Reads both pipes until they close or the deadline passes; sends SIGTERM to the child at
+// terminate_at, if that comes first.
+void read_pipes(int out_fd, int err_fd, ProcessResult& result, Clock::time_point deadline,
+                pid_t child, Clock::time_point terminate_at) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open_pipes = 2;
     while (open_pipes > 0) {
-        const int wait_ms = milliseconds_left(deadline);
-        if (wait_ms == 0)
+        if (terminate_at != never && Clock::now() >= terminate_at) {
+            kill(child, SIGTERM);
+            terminate_at = never;
+        }
+        if (milliseconds_left(deadline) == 0)
             return;
-        const int ready = poll(fds, 2, wait_ms);
+        const int ready = poll(fds, 2, milliseconds_left(std::min(deadline, terminate_at)));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready < 0)
             return;
+        if (ready == 0)
+            continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
@@ -62,7 +73,8 @@ void read_pipes(int out_fd, int err_fd, ProcessResult& result, Clock::time_point
 } // namespace
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& dir,
-                          const std::vector<std::string>& extra_env, int timeout_seconds) {
+                          const std::vector<std::string>& extra_env, int timeout_seconds,
+                          double terminate_after_seconds) {
     ProcessResult result;
     // Everything the child needs is made before fork: after it, only exec-safe calls.
     std::vector<std::string> args = argv;
@@ -103,8 +115,13 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     setpgid(child, child); // also here, so the group exists whichever side runs first
     result.started = true;
 
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
-    read_pipes(out_pipe[0], err_pipe[0], result, deadline);
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point deadline = started + std::chrono::seconds(timeout_seconds);
+    Clock::time_point terminate_at = never;
+    if (terminate_after_seconds > 0)
+        terminate_at = started + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(terminate_after_seconds));
+    read_pipes(out_pipe[0], err_pipe[0], result, deadline, child, terminate_at);
     int status = 0;
     pid_t done = 0;
     while ((done = waitpid(child, &status, WNOHANG)) == 0 && milliseconds_left(deadline) > 0)
@@ -114,6 +131,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
         kill(-child, SIGKILL);
         waitpid(child, &status, 0);
     }
+    result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     // Anything the run left behind in its group goes too.
     kill(-child, SIGKILL);
     close(out_pipe[0]);
@@ -163,8 +181,10 @@ XServer start_x_server(const std::string& xvfb_program) {
             dup2(null_fd, STDOUT_FILENO);
             dup2(null_fd, STDERR_FILENO);
         }
+        // -noreset: by default the server resets whenever its last client leaves, and a game
+        // connecting during the reset is turned away ("no display").
         execl(xvfb_program.c_str(), xvfb_program.c_str(), "-displayfd", fd_text.c_str(), "-screen",
-              "0", "800x600x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+              "0", "800x600x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

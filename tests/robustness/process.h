@@ -11,15 +11,19 @@ struct ProcessResult {
     bool timed_out = false;
     bool exited = false; // ended by exit, with exit_status
     int exit_status = -1;
-    int signal = 0; // the signal that ended it, when it did not exit
+    int signal = 0;     // the signal that ended it, when it did not exit
+    double seconds = 0; // from the start to the end (or to the deadline)
     std::string out;
     std::string err;
 };
 
 // Runs argv[0] with argv in directory dir, the environment plus extra_env ("NAME=value"), and
-// kills it and everything it started if it is not done within timeout_seconds.
+// kills it and everything it started if it is not done within timeout_seconds. With
+// terminate_after_seconds, a program still running then is sent SIGTERM (the program alone, as a
+// user's kill would), and the deadline still holds.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& dir,
-                          const std::vector<std::string>& extra_env, int timeout_seconds);
+                          const std::vector<std::string>& extra_env, int timeout_seconds,
+                          double terminate_after_seconds = 0);
 
 // One line describing how a run ended, for failure messages.
 std::string describe(const ProcessResult& result);

@@ -1,13 +1,20 @@
 // snoff-replay: runs the game's own code with no window, no devices and no clock, pass by pass,
 // from a script of inputs, and prints the game's state as trace lines.
+#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <allegro.h>
-#include <loadpng.h>
+#include <png.h>
 
 #include "assets/assets.h"
+#include "common/setting_file.h"
 #include "shell/platform_headless.h"
 #include "shell/shell.h"
 #include "tools/replay/playback.h"
@@ -21,7 +28,8 @@ constexpr const char* usage_text =
     "usage: snoff-replay [--script FILE] [--passes N] [--pass-rate P]\n"
     "                    [--trace-every K] [--frames DIR] [--frames-every K] [--paths]\n"
     "Runs the game headless from a script of inputs and prints its state.\n"
-    "  --script FILE      inputs: lines of \"N field=value ...\" (from pass N on)\n"
+    "  --script FILE      inputs: lines of \"N field=value ...\" (from pass N on); a regular\n"
+    "                     file of at most 64 MiB\n"
     "  --passes N         passes to run (default 1000)\n"
     "  --pass-rate P      passes per emulated second (default 250)\n"
     "  --trace-every K    print a trace line after every K-th pass (default 0: last only)\n"
@@ -40,6 +48,10 @@ struct Options {
     bool paths = false;
     bool help = false;
 };
+
+std::string shown_path(const std::string& path) {
+    return echo_text(path, path_echo_limit);
+}
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "snoff-replay: %s (try --help)\n", message.c_str());
@@ -74,7 +86,7 @@ int parse_options(int argc, char** argv, Options& options) {
                                  name == "--pass-rate" || name == "--trace-every" ||
                                  name == "--frames" || name == "--frames-every";
         if (!takes_value)
-            return usage_error("unknown option '" + std::string(argv[i]) + "'");
+            return usage_error("unknown option '" + echo_text(argv[i]) + "'");
         if (!has_value) {
             if (i + 1 >= argc)
                 return usage_error("option " + name + " needs a value");
@@ -94,7 +106,7 @@ int parse_options(int argc, char** argv, Options& options) {
         else
             good = number_at_least(value, 1, options.frames_every);
         if (!good || (value.empty() && (name == "--script" || name == "--frames")))
-            return usage_error("bad value '" + value + "' for " + name);
+            return usage_error("bad value '" + echo_text(value) + "' for " + name);
     }
     return 0;
 }
@@ -132,26 +144,109 @@ void remember_shown_page(BITMAP* page) {
     shown_page = page;
 }
 
+// The frames folder must take files before the first pass runs: a probe file is made there and
+// removed. Returns 0, or the exit status after the message.
+int check_frames_dir(const std::string& dir) {
+    struct stat info {};
+    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return usage_error("--frames " + shown_path(dir) + ": not a directory");
+    std::string probe = dir + "/.snoff-replay-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return usage_error("--frames " + shown_path(dir) +
+                           ": cannot write into it: " + std::strerror(errno));
+    close(fd);
+    unlink(probe.c_str());
+    return 0;
+}
+
+// libpng's own handlers print; the caller says what failed, once.
+void on_png_error(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void on_png_warning(png_structp, png_const_charp) {}
+
+// Writes an 8-bit page as a palette PNG; false when anything of it could not be written.
+bool save_page_png(std::FILE* file, BITMAP* page, const RGB* palette) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool done = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(page->w),
+                     static_cast<png_uint_32>(page->h), 8, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_color colours[256];
+        for (int i = 0; i < 256; ++i) // the library's 6-bit palette, scaled as it scales it
+            colours[i] = {static_cast<png_byte>(_rgb_scale_6[palette[i].r]),
+                          static_cast<png_byte>(_rgb_scale_6[palette[i].g]),
+                          static_cast<png_byte>(_rgb_scale_6[palette[i].b])};
+        png_set_PLTE(png, info, colours, 256);
+        png_write_info(png, info);
+        for (int y = 0; y < page->h; ++y)
+            png_write_row(png, page->line[y]);
+        png_write_end(png, nullptr);
+        done = true;
+    }
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return done;
+}
+
+// A frame that cannot be written whole is removed, so that no half picture is left behind.
 bool write_frame(const std::string& dir, std::int64_t pass) {
     char name[32];
     std::snprintf(name, sizeof name, "/pass-%07lld.png", static_cast<long long>(pass));
     const std::string path = dir + name;
-    return save_png(path.c_str(), shown_page, static_cast<RGB*>(game_data[game_palette].dat)) == 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = bitmap_color_depth(shown_page) == 8 &&
+                   save_page_png(file, shown_page, static_cast<RGB*>(game_data[game_palette].dat));
+    written = std::fflush(file) == 0 && !std::ferror(file) && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written)
+        std::remove(path.c_str());
+    return written;
+}
+
+// Standard output, once written: false (after the message) when any of it could not be written,
+// a full disk or a closed pipe, which must not pass for a good run.
+bool output_written() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    std::fprintf(stderr, "snoff-replay: cannot write the trace: %s\n", std::strerror(errno));
+    return false;
+}
+
+// A closed standard stream would hand its number to the next file opened, and the trace or a
+// message would land in that file: a closed stdin or stderr is filled with /dev/null. A closed
+// stdout is a trace that cannot be written.
+bool standard_streams_open() {
+    for (int fd : {STDIN_FILENO, STDERR_FILENO})
+        if (fcntl(fd, F_GETFD) < 0)
+            open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (fcntl(STDOUT_FILENO, F_GETFD) >= 0)
+        return true;
+    std::fprintf(stderr, "snoff-replay: cannot write the trace: standard output is closed\n");
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!standard_streams_open())
+        return 1;
     Options options;
     if (const int status = parse_options(argc, argv, options); status != 0)
         return status;
     if (options.help) {
         std::fputs(usage_text, stdout);
-        return 0;
+        return output_written() ? 0 : 1;
     }
     if (options.paths) {
         print_paths();
-        return 0;
+        return output_written() ? 0 : 1;
     }
 
     Script script;
@@ -165,6 +260,9 @@ int main(int argc, char** argv) {
     // A recording brings its own timer ticks.
     if (script.recording && options.pass_rate_given)
         return usage_error("--pass-rate does not go with a recording, which holds its own ticks");
+    if (!options.frames_dir.empty())
+        if (const int status = check_frames_dir(options.frames_dir); status != 0)
+            return status;
 
     if (const int status = startup(); status != 0)
         return status;
@@ -177,6 +275,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", trace_line(0).c_str());
 
     std::int64_t drawn_passes = 0;
+    int status = 0;
     for (std::int64_t pass = 1; pass <= options.passes; ++pass) {
         current_pass = pass;
         shown_page = nullptr;
@@ -184,9 +283,10 @@ int main(int argc, char** argv) {
         if (!options.frames_dir.empty() && skip_counter == 0 && shown_page) {
             if (++drawn_passes % options.frames_every == 0 &&
                 !write_frame(options.frames_dir, pass)) {
-                std::fprintf(stderr, "snoff-replay: cannot write frames into %s\n",
-                             options.frames_dir.c_str());
-                return 1;
+                std::fprintf(stderr, "snoff-replay: cannot write frames into %s: %s\n",
+                             shown_path(options.frames_dir).c_str(), std::strerror(errno));
+                status = 1;
+                break;
             }
         }
         if (script.recording)
@@ -196,9 +296,12 @@ int main(int argc, char** argv) {
         const bool last = pass == options.passes || !go_on;
         if (last || (options.trace_every > 0 && pass % options.trace_every == 0))
             std::printf("%s\n", trace_line(pass).c_str());
-        if (!go_on)
+        // A trace that can no longer be written is not run to its end.
+        if (!go_on || std::ferror(stdout))
             break;
     }
     shutdown();
-    return 0;
+    if (!output_written())
+        return 1;
+    return status;
 }

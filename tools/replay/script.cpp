@@ -119,6 +119,25 @@ bool parse_field(const std::string& word, ScriptLine& line) {
 
 } // namespace
 
+std::string echo_text(const std::string& text, std::size_t limit) {
+    static const char hex[] = "0123456789abcdef";
+    std::string shown;
+    std::size_t count = 0;
+    for (char c : text) {
+        if (count++ == limit)
+            return shown + "...";
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 15];
+        }
+    }
+    return shown;
+}
+
 bool parse_plain_int(const std::string& text, std::int32_t& value) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
@@ -168,7 +187,7 @@ bool parse_script(const std::string& text, const std::string& name, Script& scri
         }
         for (std::size_t w = 1; w < words.size(); ++w) {
             if (!parse_field(words[w], line)) {
-                error = where + "malformed field '" + words[w] + "'";
+                error = where + "malformed field '" + echo_text(words[w]) + "'";
                 return false;
             }
         }
@@ -189,11 +208,12 @@ std::string joy_list(std::uint32_t joy) {
 }
 
 bool read_script_file(const std::string& path, Script& script, std::string& error) {
+    const std::string shown = echo_text(path, path_echo_limit);
     std::string text;
     std::string reason;
     if (!read_small_file(path, script_file_limit, text, reason)) {
-        error = path + ":0: cannot read the script: " + reason;
+        error = shown + ":0: cannot read the script: " + reason;
         return false;
     }
-    return parse_script(text, path, script, error);
+    return parse_script(text, shown, script, error);
 }

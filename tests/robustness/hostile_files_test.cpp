@@ -1,0 +1,211 @@
+// Files made to hurt the game, where its setting and its data file belong: settings of random
+// bytes, data files that are not regular files or never end, and data files crafted to lie about
+// their lengths. Each must be refused at once with the data-file message and status 1, through
+// the replay tool and through the real game in a window, and nothing but the game's own lines
+// may reach standard error.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/robustness/data_cases.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A refusal of these comes before any long work; a run that takes longer has waited on something.
+constexpr double refusal_seconds = 5.0;
+
+void expect_refused_at_once(const char* what, const std::vector<DataCase>& cases,
+                            const std::vector<ProcessResult>& results) {
+    expect_all_refused(what, cases, results);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_LT(results[i].seconds, refusal_seconds) << cases[i].name;
+}
+
+// ---- Settings of random bytes ------------------------------------------------------------------
+
+// The six bytes on which the library's own configuration reader looped for ever.
+const Bytes looping_setting = "\xfd\x9d\x96\x85\x86\x8b";
+
+// Settings of random bytes and random lengths, beside the built data file; the first is the one
+// that made the library's reader loop.
+std::vector<DataCase> random_settings(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<DataCase> cases;
+    for (int n = 0; n < count; ++n) {
+        DataCase c;
+        c.name = "random setting " + std::to_string(n);
+        c.data_file_made_from = workspace().pristine_copy();
+        if (n == 0) {
+            c.setting = looping_setting;
+        } else {
+            c.setting.resize(1 + random() % 300);
+            for (char& byte : c.setting)
+                byte = static_cast<char>(random() & 0xff);
+        }
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// The built setting with one to three bytes changed, dropped or added: refused, or (when the
+// change keeps it a setting of this file, such as a blank more) started.
+std::vector<DataCase> damaged_settings(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::string alphabet = "[]=# \t\nadtps0123456789abcdef\r\x01\xff";
+    std::vector<DataCase> cases;
+    for (int n = 0; n < count; ++n) {
+        DataCase c;
+        c.name = "damaged setting " + std::to_string(n);
+        c.data_file_made_from = workspace().pristine_copy();
+        c.setting = checked_setting();
+        for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k) {
+            const std::size_t at = random() % c.setting.size();
+            const char byte = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+            case 0:
+                c.setting[at] = byte;
+                break;
+            case 1:
+                c.setting.erase(at, 1);
+                break;
+            default:
+                c.setting.insert(at, 1, byte);
+            }
+        }
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST_F(DamagedDataFile, SettingsOfRandomBytesAreRefusedAtOnce) {
+    const std::vector<DataCase> cases = random_settings(1000, 20240611);
+    expect_refused_at_once("settings of random bytes", cases,
+                           run_cases(cases, replay_one_pass(), {}, 30));
+}
+
+TEST_F(DamagedDataFile, DamagedSettingsAreRefusedOrTakenNeverHalfRead) {
+    const std::vector<DataCase> cases = damaged_settings(200, 7);
+    const std::vector<ProcessResult> results = run_cases(cases, replay_one_pass(), {}, 30);
+    int refusals = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        refusals += refused(results[i]);
+        EXPECT_TRUE(refused(results[i]) || ran(results[i]))
+            << cases[i].name << ": " << describe(results[i]);
+        EXPECT_LT(results[i].seconds, refusal_seconds) << cases[i].name;
+    }
+    std::printf("robustness: damaged settings: %zu tried, %d refused, longest run %.2f s\n",
+                cases.size(), refusals, longest(results));
+}
+
+TEST_F(RealGame, SettingsOfRandomBytesAreRefusedInAWindow) {
+    const std::vector<DataCase> cases = random_settings(6, 99);
+    expect_refused_at_once("settings of random bytes in the real game", cases, run_game(cases));
+}
+
+// ---- Data files that are not regular files, or too big ----------------------------------------
+
+std::vector<DataCase> unreadable_kinds() {
+    struct Kind {
+        const char* name;
+        DataShape shape;
+    };
+    const Kind kinds[] = {{"a FIFO", DataShape::fifo},
+                          {"a link to /dev/zero", DataShape::zero_device},
+                          {"a directory", DataShape::directory},
+                          {"a file one byte past 16 MiB", DataShape::oversized}};
+    std::vector<DataCase> cases;
+    for (const Kind& kind : kinds) {
+        for (bool checked : {true, false}) {
+            DataCase c;
+            c.name = std::string(kind.name) + (checked ? ", checked" : ", unchecked");
+            c.shape = kind.shape;
+            c.setting = checked ? checked_setting() : unchecked_setting();
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+TEST_F(DamagedDataFile, DataFilesThatAreNotSmallRegularFilesAreRefusedAtOnce) {
+    const std::vector<DataCase> cases = unreadable_kinds();
+    expect_refused_at_once("data files of the wrong kind", cases,
+                           run_cases(cases, replay_one_pass(), {}, 30));
+}
+
+TEST_F(RealGame, DataFilesThatAreNotSmallRegularFilesAreRefusedInAWindow) {
+    const std::vector<DataCase> cases = unreadable_kinds();
+    expect_refused_at_once("data files of the wrong kind in the real game", cases, run_game(cases));
+}
+
+// ---- Crafted data files -------------------------------------------------------------------------
+
+// Cases the crafting tool makes that the game must take: the built file written back as it was,
+// and with a tune of one note in place of its own.
+bool is_control(const std::string& name) {
+    return name == "as-built" || name == "a-tune-of-one-note";
+}
+
+struct Crafted {
+    std::vector<DataCase> controls;
+    std::vector<DataCase> hostile;
+};
+
+// Every case of the crafting tool, each with the checksum of the crafted file (as if the
+// setting had been written for it) and without one.
+Crafted crafted_files() {
+    Crafted crafted;
+    const ProcessResult list = run_process({SNOFF_CRAFT_DATA, "--list"}, "/", {}, 30);
+    std::istringstream names(list.out);
+    std::string name;
+    const fs::path dir = workspace().root() / "crafted";
+    fs::create_directories(dir);
+    const fs::path built = fs::path(SNOFF_BUILD_DIR) / "image1.dat";
+    while (std::getline(names, name)) {
+        const fs::path file = dir / (name + ".dat");
+        const ProcessResult made = run_process(
+            {SNOFF_CRAFT_DATA, built.string(), workspace().password(), file.string(), name}, "/",
+            {}, 60);
+        EXPECT_TRUE(made.exited && made.exit_status == 0) << name << ": " << describe(made);
+        for (bool checked : {true, false}) {
+            DataCase c;
+            c.name = name + (checked ? ", checked" : ", unchecked");
+            c.data_file_made_from = file;
+            c.setting = setting_text(workspace().password(), checked ? sha256_of(file) : "");
+            (is_control(name) ? crafted.controls : crafted.hostile).push_back(c);
+        }
+    }
+    return crafted;
+}
+
+TEST_F(DamagedDataFile, CraftedDataFilesAreRefused) {
+    const Crafted crafted = crafted_files();
+    ASSERT_EQ(crafted.controls.size(), 4u) << "the crafting tool's controls are missing";
+    ASSERT_GE(crafted.hostile.size(), 40u);
+    // The crafting itself must not spoil a good file, or every refusal below proves nothing.
+    const std::vector<ProcessResult> controls = run_cases(crafted.controls, replay_one_pass());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        ASSERT_TRUE(ran(controls[i])) << crafted.controls[i].name << ": " << describe(controls[i]);
+    }
+    expect_refused_at_once("crafted data files", crafted.hostile,
+                           run_cases(crafted.hostile, replay_one_pass(), {}, 30));
+}
+
+// The real game does more with the data than the replay tool: it plays the tune and the samples.
+TEST_F(RealGame, CraftedDataFilesAreRefusedInAWindow) {
+    const Crafted crafted = crafted_files();
+    // A game that starts is asked to end after a moment, and ends as it should on SIGTERM.
+    const std::vector<ProcessResult> controls = run_game(crafted.controls, 2.0);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        EXPECT_TRUE(controls[i].exited && controls[i].exit_status == 143)
+            << crafted.controls[i].name << ": " << describe(controls[i]);
+    expect_refused_at_once("crafted data files in the real game", crafted.hostile,
+                           run_game(crafted.hostile));
+}
+
+} // namespace
