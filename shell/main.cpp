@@ -98,7 +98,7 @@ void run_main_loop() {
             ticks = files.player->ticks_after();
         apply_timer_ticks(ticks);
         const bool last =
-            !go_on ||
+            !go_on || platform_quit_requested() ||
             (files.player && (current_pass >= files.player->last_pass() || platform_escape_held()));
         files.recorder.record_pass(current_pass, pass_input, game_pointer_x, ticks, last);
         write_trace(current_pass, ticks > 0 || last);
