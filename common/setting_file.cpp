@@ -1,0 +1,176 @@
+// The strict reader of small settings files. The file is opened without blocking and checked to
+// be a small regular file before a byte is read, so a FIFO, a device or an endless file is refused
+// at once.
+#include "common/setting_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Names echoed in a reason are cut to this many characters.
+constexpr std::size_t echo_limit = 40;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool is_plain(char c) {
+    return (c >= 0x20 && c <= 0x7e) || c == '\t' || c == '\n';
+}
+
+bool is_name(const std::string& text) {
+    if (text.empty())
+        return false;
+    for (char c : text) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string trimmed(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_blank(text[begin]))
+        ++begin;
+    while (end > begin && is_blank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string cut(const std::string& text) {
+    return text.size() <= echo_limit ? text : text.substr(0, echo_limit) + "...";
+}
+
+bool is_known_section(const std::vector<SettingKey>& keys, const std::string& section) {
+    for (const SettingKey& key : keys)
+        if (section == key.section)
+            return true;
+    return false;
+}
+
+// Index of the key, or keys.size() when the section has no such key.
+std::size_t find_key(const std::vector<SettingKey>& keys, const std::string& section,
+                     const std::string& name) {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (section == keys[i].section && name == keys[i].name)
+            return i;
+    return keys.size();
+}
+
+// Reads the whole of a small regular file into text; false with the reason otherwise.
+bool read_small_file(const std::string& path, std::size_t limit, std::string& text,
+                     std::string& reason) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    bool good = fstat(fd, &info) == 0;
+    if (!good)
+        reason = std::string("cannot examine: ") + std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        reason = "not a regular file";
+    else if (static_cast<unsigned long long>(info.st_size) > limit)
+        reason = "larger than " + std::to_string(limit) + " bytes";
+    // Read one byte past the limit, so that a file still growing is caught too.
+    text.assign(limit + 1, '\0');
+    std::size_t got = 0;
+    while (good && reason.empty() && got < text.size()) {
+        const ssize_t n = read(fd, &text[got], text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            reason = std::string("cannot read: ") + std::strerror(errno);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    if (reason.empty() && got > limit)
+        reason = "larger than " + std::to_string(limit) + " bytes";
+    text.resize(got);
+    return reason.empty();
+}
+
+} // namespace
+
+bool parse_setting_text(const std::string& text, const std::string& name,
+                        const std::vector<SettingKey>& keys, SettingValues& values,
+                        std::string& error) {
+    values.assign(keys.size(), std::nullopt);
+    std::string section;
+    int line_number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        ++line_number;
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string raw = text.substr(start, end - start);
+        start = end + 1;
+        const std::string where = name + ":" + std::to_string(line_number) + ": ";
+        for (char c : raw) {
+            if (!is_plain(c)) {
+                error = where + "a byte that is not printable ASCII";
+                return false;
+            }
+        }
+        const std::string line = trimmed(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            const std::string candidate = line.substr(1, line.size() - 2);
+            if (!is_name(candidate) || !is_known_section(keys, candidate)) {
+                error = where + "unknown section [" + cut(candidate) + "]";
+                return false;
+            }
+            section = candidate;
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        const std::string key = eq == std::string::npos ? "" : trimmed(line.substr(0, eq));
+        if (!is_name(key)) {
+            error = where + "not a [section], a key = value, a # comment or a blank line";
+            return false;
+        }
+        const std::size_t index = find_key(keys, section, key);
+        if (index == keys.size()) {
+            error = where + "unknown key '" + cut(key) + "'" +
+                    (section.empty() ? std::string(" outside a section")
+                                     : " in section [" + section + "]");
+            return false;
+        }
+        if (values[index]) {
+            error = where + "key '" + key + "' given twice";
+            return false;
+        }
+        const std::string value = trimmed(line.substr(eq + 1));
+        if (!keys[index].valid(value)) {
+            error = where + "bad value for '" + key + "'";
+            return false;
+        }
+        values[index] = value;
+    }
+    return true;
+}
+
+bool read_setting_file(const std::string& path, const std::vector<SettingKey>& keys,
+                       SettingValues& values, std::string& error, std::size_t limit) {
+    std::string text;
+    std::string reason;
+    if (!read_small_file(path, limit, text, reason)) {
+        values.assign(keys.size(), std::nullopt);
+        error = path + ":0: " + reason;
+        return false;
+    }
+    return parse_setting_text(text, path, keys, values, error);
+}

@@ -1,0 +1,36 @@
+// Small settings files of "key = value" lines, read strictly: a file the game did not expect is
+// refused whole, with the line at fault, instead of being half understood.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A key the file may hold: its section ("" for keys before any [section] line), its name, and
+// whether a value is good for it.
+struct SettingKey {
+    const char* section;
+    const char* name;
+    bool (*valid)(const std::string& value);
+};
+
+// Files larger than this are refused unread; a settings file of ours is a few lines.
+inline constexpr std::size_t setting_file_limit = 4096;
+
+// The values found, one per key in the caller's order; empty for a key the file does not hold.
+using SettingValues = std::vector<std::optional<std::string>>;
+
+// Reads the settings file at path. The file must be a regular file of at most `limit` bytes, of
+// printable ASCII, tabs and line feeds only, every line blank, a # comment, a [section] or
+// "key = value" with a known key in its section, each key at most once, each value accepted by
+// its key's check (blanks around the key and the value are not part of them). On any other file
+// returns false with a one-line reason "PATH:LINE: ..." (line 0 for the file as a whole).
+bool read_setting_file(const std::string& path, const std::vector<SettingKey>& keys,
+                       SettingValues& values, std::string& error,
+                       std::size_t limit = setting_file_limit);
+
+// The same rules on text already read; `name` stands for the path in the reason.
+bool parse_setting_text(const std::string& text, const std::string& name,
+                        const std::vector<SettingKey>& keys, SettingValues& values,
+                        std::string& error);
