@@ -1,13 +1,27 @@
 // The game's command line: what a player can ask of the program around the game itself (its
-// version, help). Play itself takes no settings from it.
+// version, help, how its page reaches the screen). Play itself takes no settings from it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+enum class DisplayMode { window, fullscreen };
+
+// How a finished page reaches the screen. What the command line leaves unset comes from the
+// player's remembered choice, then from the desktop.
+struct DisplayOptions {
+    // The window's whole-number scale, each page pixel an NxN block; 0 picks the largest that
+    // fits the desktop.
+    std::int32_t scale = 0;
+    std::optional<DisplayMode> mode;
+};
 
 struct GameOptions {
     bool help = false;
     bool version = false;
+    DisplayOptions display;
 };
 
 // What parsing the command line decided.
