@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "shell/options.h"
+#include "shell/platform.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         std::fputs(options.help ? game_usage_text().c_str() : game_version_text().c_str(), stdout);
         return 0;
     }
+    platform_choose_display(options.display);
     const int status = startup();
     if (status != 0)
         return status;

@@ -1,18 +1,17 @@
 // The platform layer of the real game: an X11 window, real devices, sound through the library.
+// The screen itself (modes, showing pages, the pointer) is in display_allegro.cpp.
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+#include "shell/display_local.h"
 #include "shell/platform.h"
 
 namespace {
 
-// True when the pages are memory bitmaps that are shown by copying them to the screen.
-bool pages_in_memory = false;
-
 // The game's speed is counted in passes and made for about 250 a second; its own regulators
-// (frame skip, then extra page clears) only brake a machine a few times faster than that, and
+// (frame skip, then extra page clears) braked only a machine a few times faster than that, and
 // today's machines run thousands of passes a second. So each pass gets a time slot. The slot is
 // a little shorter than 1/250 s because the regulators lower the frame skip only in seconds of
 // more than 250 passes: this way every pass is drawn after a quarter of a minute.
@@ -34,10 +33,6 @@ void platform_install_devices() {
     install_joystick(JOY_TYPE_AUTODETECT);
 }
 
-bool platform_set_graphics_mode() {
-    return set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) == 0;
-}
-
 int platform_install_sound() {
     return install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
 }
@@ -46,23 +41,8 @@ void platform_start_timer(void (*tick)()) {
     install_int(tick, 1000);
 }
 
-// Two video pages flip without copying; but X11 has room for only one (the screen itself), and
-// drawing on the visible screen would flicker. Then both pages live in memory and each finished
-// page is copied to the screen whole.
-void platform_create_pages(BITMAP* pages[2]) {
-    pages[0] = create_video_bitmap(640, 480);
-    pages[1] = create_video_bitmap(640, 480);
-    if (pages[0] && pages[1])
-        return;
-    for (int i = 0; i < 2; ++i) {
-        if (pages[i])
-            destroy_bitmap(pages[i]);
-        pages[i] = create_bitmap(640, 480);
-    }
-    pages_in_memory = true;
-}
-
 void platform_end_pass() {
+    present_when_due();
     const auto now = std::chrono::steady_clock::now();
     next_pass_due += pass_slot;
     if (now - next_pass_due > catch_up_limit)
@@ -70,22 +50,8 @@ void platform_end_pass() {
     std::this_thread::sleep_until(next_pass_due);
 }
 
-void platform_show_page(BITMAP* page) {
-    if (pages_in_memory)
-        blit(page, screen, 0, 0, 0, 0, 640, 480);
-    else
-        show_video_bitmap(page);
-}
-
-int platform_pointer_x() {
-    return mouse_x;
-}
-
-void platform_position_mouse(int x, int y) {
-    position_mouse(x, y);
-}
-
 void platform_wait_key() {
+    present_waiting_page();
     readkey();
 }
 
