@@ -103,6 +103,8 @@ measure() {
 }
 
 echo "CPU per second of play, % of one core ($screen screen, ${warmup} s warm-up, ${seconds} s measured)"
+idle=$(measure idle "$build/snoff-present-floor" --scale 1 --idle)
+echo "the library alone, a 1x window open and nothing shown: $idle"
 printf '%-6s %10s %10s %10s\n' scale game floor game/floor
 for scale in $scales; do
     game=$(measure "game-${scale}x" "$build/snoff" --scale "$scale")

@@ -1,7 +1,8 @@
 // The floor under the game's CPU: the real game's platform layer, its window or fullscreen mode,
 // its pass slot and its way of showing pages, with nothing to show but a blank page. What the
 // game costs above this is the game itself (its passes, its sound).
-//   snoff-present-floor [--scale N] [--fullscreen] [--window] [--seconds S]
+// With --idle it shows nothing at all and only waits: what the library costs with a window open.
+//   snoff-present-floor [--scale N] [--fullscreen] [--window] [--seconds S] [--idle]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,14 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    bool idle = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--idle") {
+            idle = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
     // Seconds to run; 0 runs until Esc.
     double seconds = 0.0;
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
@@ -48,8 +57,12 @@ int main(int argc, char** argv) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     // Every pass shows a page, as the game's passes do once the frame skip has fallen to 0.
     for (int page = 0; !key[KEY_ESC]; page = 1 - page) {
-        platform_show_page(pages[page]);
-        platform_end_pass();
+        if (idle) {
+            rest(100);
+        } else {
+            platform_show_page(pages[page]);
+            platform_end_pass();
+        }
         if (seconds > 0.0 && std::chrono::steady_clock::now() >= end)
             break;
     }
