@@ -34,7 +34,6 @@ DisplayGeometry geometry;
 // screen that the library converts.
 bool own_copy = false;
 BITMAP* scaled_page = nullptr;
-ScreenColours colours{};
 
 // The newest finished page, and whether the screen still lacks it.
 BITMAP* newest_page = nullptr;
@@ -93,6 +92,7 @@ void present(BITMAP* page) {
     if (own_copy) {
         PALETTE palette;
         get_palette(palette);
+        ScreenColours colours;
         palette_to_screen_colours(palette, colours);
         scale_page(page, colours, s, scaled_page);
         blit(scaled_page, screen, 0, 0, geometry.x, geometry.y, page_w * s, page_h * s);
@@ -106,10 +106,11 @@ void present(BITMAP* page) {
     page_waiting = false;
 }
 
+// A choice that cannot be kept costs the next run only the choice.
 void remember(DisplayMode m) {
     std::string error;
     if (!setting_path.empty() && !write_display_setting(setting_path, m, error))
-        std::fprintf(stderr, "snoff: cannot remember the %s: %s\n", mode_name(m), error.c_str());
+        std::fprintf(stderr, "snoff: cannot remember the display choice: %s\n", error.c_str());
 }
 
 // F11: the other mode, the pointer kept on the same page pixel so that the ship stays put.
@@ -121,15 +122,16 @@ void switch_mode() {
     const std::int32_t pointer_y = screen_to_page(mouse_y, geometry.y, geometry.scale);
     if (open_mode(to)) {
         remember(to);
-    } else if (!open_mode(from)) {
-        const std::string reason = allegro_error;
-        allegro_exit();
-        std::fprintf(stderr, "snoff: lost the screen switching to %s: %s\n", mode_name(to),
-                     reason.c_str());
-        std::exit(1);
     } else {
-        std::fprintf(stderr, "snoff: cannot switch to %s; staying in a %s\n", mode_name(to),
-                     mode_name(from));
+        const std::string reason = allegro_error;
+        // The mode the game was in opened before: back to it, or there is no screen left.
+        if (!open_mode(from)) {
+            allegro_exit();
+            std::fprintf(stderr, "snoff: no screen left after failing to switch to %s: %s\n",
+                         mode_name(to), reason.c_str());
+            std::exit(1);
+        }
+        std::fprintf(stderr, "snoff: cannot switch to %s: %s\n", mode_name(to), reason.c_str());
     }
     platform_position_mouse(pointer_x, pointer_y);
 }
@@ -150,7 +152,7 @@ void platform_choose_display(const DisplayOptions& display) {
     std::string error;
     // A damaged file costs the player only the remembered choice, never the game.
     if (!read_display_setting(setting_path, remembered, error))
-        std::fprintf(stderr, "snoff: ignored: %s\n", error.c_str());
+        std::fprintf(stderr, "snoff: ignoring the display choice: %s\n", error.c_str());
     if (remembered)
         mode = *remembered;
 }
@@ -170,8 +172,12 @@ bool platform_set_graphics_mode() {
     }
     if (open_mode(mode))
         return true;
+    if (mode != DisplayMode::fullscreen)
+        return false;
     // A desktop without a fullscreen mode still gets the game, in a window.
-    return mode == DisplayMode::fullscreen && open_mode(DisplayMode::window);
+    std::fprintf(stderr, "snoff: cannot fill the desktop (%s); playing in a window\n",
+                 allegro_error);
+    return open_mode(DisplayMode::window);
 }
 
 // X11 has room for one video page only (the screen itself), and a scaled screen cannot show a
