@@ -601,8 +601,11 @@ class RealGame : public DamagedDataFile {
     }
     static std::vector<ProcessResult> run_game(const std::vector<DataCase>& cases) {
         const fs::path sound = workspace().root() / "asound-null.conf";
+        // The player's remembered display choice stays out of the test.
+        const fs::path config = workspace().root() / "config";
         return run_cases(cases, {SNOFF_GAME},
-                         {"DISPLAY=" + server_.display, "ALSA_CONFIG_PATH=" + sound.string()},
+                         {"DISPLAY=" + server_.display, "ALSA_CONFIG_PATH=" + sound.string(),
+                          "XDG_CONFIG_HOME=" + config.string()},
                          real_game_timeout_seconds);
     }
     static XServer server_;
