@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return 1;
     }
+    platform_choose_display(options.display);
     const int status = startup();
     if (status != 0)
         return status;

@@ -16,11 +16,22 @@ constexpr const char* usage_text =
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "      --data-dir DIR     read the data file from DIR\n"
+    "      --scale N          show each pixel of the game as an NxN block of the window\n"
+    "                         (default: the largest N whose window fits the desktop)\n"
+    "      --fullscreen       fill the desktop: the game at the largest whole scale, on black\n"
+    "      --window           play in a window\n"
     "      --record FILE      record the game into FILE, a script snoff-replay runs\n"
     "      --trace FILE       write the game's state into FILE after every pass\n"
     "      --force            let --record and --trace replace a file that exists\n"
     "      --playback FILE    play a recorded game back instead of reading the devices\n"
-    "                         (Esc or the window's close button still end it)\n";
+    "                         (Esc or the window's close button still end it)\n"
+    "\n"
+    "F11 switches between window and fullscreen while playing. The last choice is remembered in\n"
+    "$XDG_CONFIG_HOME/snoff/display.cfg (~/.config/snoff/display.cfg); --window and --fullscreen\n"
+    "win over it.\n";
+
+// Larger than any desktop's whole scale; keeps the arithmetic of the window far from overflow.
+constexpr std::int32_t scale_limit = 100;
 
 OptionsResult bad_usage(const std::string& message) {
     return {2, "snoff: " + message + " (try --help)"};
@@ -47,23 +58,49 @@ bool value_option(const std::vector<std::string>& args, std::size_t& i, const st
     return true;
 }
 
+// A whole number from 1 to scale_limit, in plain digits.
+bool parse_scale(const std::string& text, std::int32_t& scale) {
+    if (text.empty() || text.size() > 3)
+        return false;
+    std::int32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > scale_limit)
+        return false;
+    scale = value;
+    return true;
+}
+
 } // namespace
 
 OptionsResult parse_game_options(const std::vector<std::string>& args, GameOptions& options) {
     OptionsResult error;
+    std::string scale;
     for (std::size_t i = 0; i < args.size() && error.exit_status == 0; ++i) {
         const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help")
+        if (arg == "-h" || arg == "--help") {
             options.help = true;
-        else if (arg == "--version")
+        } else if (arg == "--version") {
             options.version = true;
-        else if (arg == "--force")
+        } else if (arg == "--fullscreen") {
+            options.display.mode = DisplayMode::fullscreen;
+        } else if (arg == "--window") {
+            options.display.mode = DisplayMode::window;
+        } else if (arg == "--force") {
             options.force = true;
-        else if (!value_option(args, i, "--data-dir", options.data_dir, error) &&
-                 !value_option(args, i, "--record", options.record_file, error) &&
-                 !value_option(args, i, "--trace", options.trace_file, error) &&
-                 !value_option(args, i, "--playback", options.playback_file, error))
+        } else if (value_option(args, i, "--scale", scale, error)) {
+            if (error.exit_status == 0 && !parse_scale(scale, options.display.scale))
+                return bad_usage("--scale takes a whole number from 1 to " +
+                                 std::to_string(scale_limit) + ", not '" + scale + "'");
+        } else if (!value_option(args, i, "--data-dir", options.data_dir, error) &&
+                   !value_option(args, i, "--record", options.record_file, error) &&
+                   !value_option(args, i, "--trace", options.trace_file, error) &&
+                   !value_option(args, i, "--playback", options.playback_file, error)) {
             return bad_usage("unknown option '" + arg + "'");
+        }
     }
     if (error.exit_status == 0 && !options.record_file.empty() && !options.playback_file.empty())
         return bad_usage("--record and --playback do not go together");

@@ -1,9 +1,23 @@
 // The game's command line: what a player can ask of the program around the game itself (its
-// version, help, where its data is, recordings). Play itself takes no settings from it.
+// version, help, where its data is, how its page reaches the screen, recordings). Play itself
+// takes no settings from it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+enum class DisplayMode { window, fullscreen };
+
+// How a finished page reaches the screen. What the command line leaves unset comes from the
+// player's remembered choice, then from the desktop.
+struct DisplayOptions {
+    // The window's whole-number scale, each page pixel an NxN block; 0 picks the largest that
+    // fits the desktop.
+    std::int32_t scale = 0;
+    std::optional<DisplayMode> mode;
+};
 
 struct GameOptions {
     bool help = false;
@@ -16,6 +30,7 @@ struct GameOptions {
     std::string playback_file; // a recording whose inputs replace the devices
     // --record and --trace may replace files that exist.
     bool force = false;
+    DisplayOptions display;
 };
 
 // What parsing the command line decided.

@@ -82,8 +82,11 @@ bool wrap_spin_angle() {
     return true;
 }
 
+// The clears were busy work to brake a fast machine; the pass slot brakes it now. A page
+// cleared many times shows what it shows cleared once, so one clear stands for all of them and
+// slowdown still counts them.
 void clear_for_slowdown() {
-    for (std::int32_t i = 0; i < slowdown; ++i)
+    if (slowdown > 0)
         clear_bitmap(page_being_drawn());
 }
 

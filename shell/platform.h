@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include "shell/options.h"
+
 // Brings up the library (with its display system, or none when headless). False when there is
 // no display to run on; the caller leaves with a message. In the real game it also takes over
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT and the window's close button, which from then on only ask
@@ -14,7 +16,12 @@ bool platform_install_system();
 // Keyboard, mouse, timer and joystick; their results are not examined.
 void platform_install_devices();
 
-// The 640x480 256-colour mode. False when it cannot be set.
+// How the page is to reach the screen, from the command line; called once, before start-up.
+// A headless run has no screen and takes no notice.
+void platform_choose_display(const DisplayOptions& display);
+
+// The screen mode for the 640x480 256-colour page (a window, or fullscreen; the page scaled by a
+// whole number). False when it cannot be set.
 bool platform_set_graphics_mode();
 
 // Sound and MIDI; returns the library's result (0 on success).
@@ -26,15 +33,15 @@ void platform_start_timer();
 // The ticks counted since the last call.
 int platform_take_due_ticks();
 
-// Makes the two drawing pages. Real video pages where the display has room for two, otherwise
-// two memory pages shown by copying to the screen.
+// Makes the two 640x480 drawing pages, memory bitmaps shown by copying them to the screen.
 void platform_create_pages(BITMAP* pages[2]);
 
 // Ends a pass in real time: the real game holds each pass to its time slot so that fast
 // machines run at the speed the game is made for; a headless run does not wait.
 void platform_end_pass();
 
-// Shows a finished page.
+// Shows a finished page. The real game copies only the newest finished page to the screen, at
+// most at a screen's rate; the page must stay as it is until the next page is shown.
 void platform_show_page(BITMAP* page);
 
 // The pointer's x in page pixels, as the game reads it.
@@ -42,7 +49,8 @@ int platform_pointer_x();
 // Puts the pointer at page pixel (x, y), unclamped, as the X11 mouse driver does.
 void platform_position_mouse(int x, int y);
 
-// Waits for a key and discards it; also ends when the game is asked to end.
+// Waits for a key and discards it; the page shown last is on the screen while it waits. Also
+// ends when the game is asked to end.
 void platform_wait_key();
 
 // A recording played back: the game's input comes from it, so the devices only end the run. The

@@ -1,4 +1,5 @@
 // The platform layer of the real game: an X11 window, real devices, sound through the library.
+// The screen itself (modes, showing pages, the pointer) is in display_allegro.cpp.
 #include <X11/Xlib.h>
 #include <atomic>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "shell/display_local.h"
 #include "shell/platform.h"
 
 namespace {
@@ -58,13 +60,11 @@ int on_lost_display(Display*) {
     _exit(1);
 }
 
-// True when the pages are memory bitmaps that are shown by copying them to the screen.
-bool pages_in_memory = false;
 // A recording is played back: the devices only end the run.
 bool playing_back = false;
 
 // The game's speed is counted in passes and made for about 250 a second; its own regulators
-// (frame skip, then extra page clears) only brake a machine a few times faster than that, and
+// (frame skip, then extra page clears) braked only a machine a few times faster than that, and
 // today's machines run thousands of passes a second. So each pass gets a time slot. The slot is
 // a little shorter than 1/250 s because the regulators lower the frame skip only in seconds of
 // more than 250 passes: this way every pass is drawn after a quarter of a minute.
@@ -82,8 +82,16 @@ bool platform_install_system() {
     // inside install_allegro, and sets no handler of Xlib's.
     take_over_quit_signals();
     XSetIOErrorHandler(on_lost_display);
-    set_close_button_callback(on_close_button);
+    watch_close_button();
     return true;
+}
+
+void watch_close_button() {
+    set_close_button_callback(on_close_button);
+}
+
+bool is_playing_back() {
+    return playing_back;
 }
 
 void platform_install_devices() {
@@ -91,10 +99,6 @@ void platform_install_devices() {
     install_mouse();
     install_timer();
     install_joystick(JOY_TYPE_AUTODETECT);
-}
-
-bool platform_set_graphics_mode() {
-    return set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) == 0;
 }
 
 int platform_install_sound() {
@@ -120,23 +124,8 @@ int platform_take_due_ticks() {
     return due_ticks.exchange(0, std::memory_order_relaxed);
 }
 
-// Two video pages flip without copying; but X11 has room for only one (the screen itself), and
-// drawing on the visible screen would flicker. Then both pages live in memory and each finished
-// page is copied to the screen whole.
-void platform_create_pages(BITMAP* pages[2]) {
-    pages[0] = create_video_bitmap(640, 480);
-    pages[1] = create_video_bitmap(640, 480);
-    if (pages[0] && pages[1])
-        return;
-    for (int i = 0; i < 2; ++i) {
-        if (pages[i])
-            destroy_bitmap(pages[i]);
-        pages[i] = create_bitmap(640, 480);
-    }
-    pages_in_memory = true;
-}
-
 void platform_end_pass() {
+    present_when_due();
     if (platform_quit_requested())
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -146,24 +135,9 @@ void platform_end_pass() {
     std::this_thread::sleep_until(next_pass_due);
 }
 
-void platform_show_page(BITMAP* page) {
-    if (pages_in_memory)
-        blit(page, screen, 0, 0, 0, 0, 640, 480);
-    else
-        show_video_bitmap(page);
-}
-
-int platform_pointer_x() {
-    return mouse_x;
-}
-
-void platform_position_mouse(int x, int y) {
-    if (!playing_back)
-        position_mouse(x, y);
-}
-
 // readkey() would wait through a request to end; the library's own wait polls the same way.
 void platform_wait_key() {
+    present_waiting_page();
     if (playing_back)
         return;
     while (!keypressed()) {

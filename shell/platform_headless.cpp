@@ -17,6 +17,8 @@ bool platform_install_system() {
 // the run sets before each pass.
 void platform_install_devices() {}
 
+void platform_choose_display(const DisplayOptions&) {}
+
 bool platform_set_graphics_mode() {
     return true;
 }

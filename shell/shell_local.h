@@ -9,7 +9,8 @@ void step_frame_skip();
 void advance_counters();
 // Past a whole turn the spin angle starts again from 0; true on the pass it does.
 bool wrap_spin_angle();
-// The busy work of a fast machine: the back page cleared once per unit of slowdown.
+// The busy work of a fast machine: the back page cleared, standing for one clear per unit of
+// slowdown.
 void clear_for_slowdown();
 // Shows the finished back page and makes the other page the back page.
 void show_drawn_page();

@@ -1,4 +1,4 @@
-// Programs the end-to-end tests start (the X server, the game, xdotool, xwd): each runs in a
+// Programs the end-to-end tests start (the X server, the game, xdotool): each runs in a
 // process group of its own and dies with the test, even when the test itself is killed.
 #pragma once
 

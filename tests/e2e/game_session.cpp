@@ -50,7 +50,41 @@ GameSession::~GameSession() {
     std::filesystem::remove_all(work_dir_, ignored);
 }
 
-bool GameSession::open(std::string& error) {
+Screenshot page_of(const Screenshot& screen, const PageView& view) {
+    Screenshot page;
+    page.w = 640;
+    page.h = 480;
+    page.rgb.reserve(640 * 480);
+    for (std::int32_t y = 0; y < page.h; ++y)
+        for (std::int32_t x = 0; x < page.w; ++x)
+            page.rgb.push_back(screen.at(view.x + x * view.scale, view.y + y * view.scale));
+    return page;
+}
+
+std::int64_t pixels_off_their_block(const Screenshot& screen, const PageView& view) {
+    const std::int32_t s = view.scale;
+    std::int64_t off = 0;
+    for (std::int32_t y = 0; y < 480 * s; ++y)
+        for (std::int32_t x = 0; x < 640 * s; ++x)
+            off += screen.at(view.x + x, view.y + y) !=
+                   screen.at(view.x + x / s * s, view.y + y / s * s);
+    return off;
+}
+
+std::int64_t lit_outside_page(const Screenshot& screen, const PageView& view) {
+    std::int64_t lit = 0;
+    for (std::int32_t y = 0; y < screen.h; ++y) {
+        for (std::int32_t x = 0; x < screen.w; ++x) {
+            const bool in_page = x >= view.x && x < view.x + 640 * view.scale && y >= view.y &&
+                                 y < view.y + 480 * view.scale;
+            lit += !in_page && (screen.at(x, y) & 0xffffffu) != 0;
+        }
+    }
+    return lit;
+}
+
+bool GameSession::open(std::string& error, const ScreenSetup& setup) {
+    setup_ = setup;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/snoff-e2e-XXXXXX";
     if (!mkdtemp(pattern.data())) {
@@ -77,7 +111,7 @@ bool GameSession::open(std::string& error) {
         error = "cannot write the sound settings into " + work_dir_;
         return false;
     }
-    if (!display_.start(work_dir_)) {
+    if (!display_.start(work_dir_, setup_.w, setup_.h)) {
         error = "no X display could be started on :90 to :120 (is Xvfb installed?)";
         return false;
     }
@@ -85,15 +119,26 @@ bool GameSession::open(std::string& error) {
 }
 
 bool GameSession::start_game(const std::string& program, const std::string& cwd, std::string& error,
-                             const std::vector<std::string>& args) {
+                             const std::vector<std::string>& extra_args) {
+    // Without a window manager the keys go to the window under the pointer; and the ship starts
+    // where a 1x game on a 640x480 screen finds the pointer.
+    const PageView& v = setup_.view;
+    if (!display_.move_pointer(v.x + 320 * v.scale + v.scale / 2,
+                               v.y + 240 * v.scale + v.scale / 2)) {
+        error = "xdotool could not move the pointer";
+        return false;
+    }
     ChildOptions options;
     options.argv = {program};
-    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    options.argv.insert(options.argv.end(), setup_.game_args.begin(), setup_.game_args.end());
+    options.argv.insert(options.argv.end(), extra_args.begin(), extra_args.end());
     options.cwd = cwd;
     options.set_env = {display_.env(), "ALSA_CONFIG_PATH=" + work_dir_ + "/asound.conf",
                        // The library reads allegro.cfg from this folder (none lies beside the
                        // program); it holds no patch set, so the game's own is used.
-                       "ALLEGRO=" + work_dir_};
+                       "ALLEGRO=" + work_dir_,
+                       // The game's remembered display choice stays in the session.
+                       "XDG_CONFIG_HOME=" + config_dir()};
     options.stdout_path = work_dir_ + "/game.out";
     options.stderr_path = work_dir_ + "/game.err";
     if (!game_.start(options)) {
@@ -116,10 +161,20 @@ std::string GameSession::game_stderr() const {
     return read_file(work_dir_ + "/game.err");
 }
 
-bool GameSession::screenshot(Screenshot& out, std::string& error) {
+bool GameSession::screen_shot(Screenshot& out, std::string& error) {
     if (!display_.screenshot(out, error))
         return false;
     last_shot_ = out;
+    return true;
+}
+
+bool GameSession::screenshot(Screenshot& out, std::string& error) {
+    const PageView& v = setup_.view;
+    Screenshot part;
+    if (!display_.screenshot({v.x, v.y, 640 * v.scale, 480 * v.scale}, part, error))
+        return false;
+    last_shot_ = part;
+    out = page_of(part, {0, 0, v.scale});
     return true;
 }
 

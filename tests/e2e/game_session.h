@@ -4,8 +4,10 @@
 // failed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "game_pictures.h"
@@ -19,6 +21,30 @@ struct BuildPaths {
 };
 BuildPaths build_paths();
 
+// Where the game is to put its page on the screen: its top-left corner and its whole-number
+// scale, each page pixel a scale x scale block.
+struct PageView {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t scale = 1;
+};
+
+// The X screen a session runs on, the game's options and where its page should then show.
+struct ScreenSetup {
+    std::int32_t w = 640;
+    std::int32_t h = 480;
+    std::vector<std::string> game_args;
+    PageView view;
+};
+
+// The 640x480 page as it shows on a screen: the top-left pixel of each block.
+Screenshot page_of(const Screenshot& screen, const PageView& view);
+// Pixels of the page's place on the screen that differ from the top-left pixel of their block:
+// 0 when the screen shows the page scaled pixel for pixel.
+std::int64_t pixels_off_their_block(const Screenshot& screen, const PageView& view);
+// Pixels outside the page's place that are not black.
+std::int64_t lit_outside_page(const Screenshot& screen, const PageView& view);
+
 class GameSession {
   public:
     GameSession() = default;
@@ -27,15 +53,28 @@ class GameSession {
     ~GameSession();
 
     // The work folder and the display. False, with a reason, when either cannot be made.
-    bool open(std::string& error);
-    // Starts `program` with `args` in `cwd` on the display, its sound going to the capture file.
+    bool open(std::string& error, const ScreenSetup& setup = {});
+    // Starts `program` in `cwd` on the display with the setup's options (and `extra_args`), its
+    // sound going to the capture file and its settings into a folder of the session's own. The
+    // pointer is put on the page's centre first, where a 1x game finds it.
     bool start_game(const std::string& program, const std::string& cwd, std::string& error,
-                    const std::vector<std::string>& args = {});
+                    const std::vector<std::string>& extra_args = {});
     // The game built beside the tests, run from the build folder.
     bool start_built_game(std::string& error);
 
     const std::string& work_dir() const {
         return work_dir_;
+    }
+    // XDG_CONFIG_HOME of the game.
+    std::string config_dir() const {
+        return work_dir_ + "/config";
+    }
+    const ScreenSetup& setup() const {
+        return setup_;
+    }
+    // Where the page shows from now on (after F11, say).
+    void set_view(const PageView& view) {
+        setup_.view = view;
     }
     VirtualDisplay& display() {
         return display_;
@@ -49,8 +88,11 @@ class GameSession {
     std::string game_stdout() const;
     std::string game_stderr() const;
 
-    // Takes a screenshot; the last one is written as a PNG if the test fails.
+    // Takes a screenshot of the page where the view puts it, 640x480 whatever the scale; the
+    // last screen is written as a PNG if the test fails.
     bool screenshot(Screenshot& out, std::string& error);
+    // The whole screen.
+    bool screen_shot(Screenshot& out, std::string& error);
 
     // Lets the frozen game run for `seconds`, then freezes it again. A frozen game stands still
     // between two passes, so a screenshot of it is one whole frame and a moment cannot be missed.
@@ -75,6 +117,7 @@ class GameSession {
                     double seconds, double run_step, std::string& error);
 
     std::string work_dir_;
+    ScreenSetup setup_;
     VirtualDisplay display_;
     ChildProcess game_;
     Screenshot last_shot_;

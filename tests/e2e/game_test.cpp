@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <tuple>
 
 #include "game_steps.h"
 
@@ -15,7 +16,24 @@ constexpr float shot_likeness = 0.3f;
 // Shot sounds at least this far apart count separately (10 ms).
 constexpr std::size_t shot_gap_frames = 441;
 
-class Game : public ::testing::Test {
+// The screens every game test runs on: the page at 1x (the library's own copy of an 8-bit
+// screen), and at the default scale of a common desktop, 2x on 1920x1080 (the page converted and
+// scaled into a 32-bit screen).
+struct GameScreen {
+    const char* name;
+    ScreenSetup setup;
+};
+
+const GameScreen game_screens[] = {
+    {"Scale1", {640, 480, {"--scale", "1"}, {0, 0, 1}}},
+    {"DefaultScaleOn1920x1080", {1920, 1080, {}, {0, 0, 2}}},
+};
+
+void PrintTo(const GameScreen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+class GameBase : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         data_ = new GameData;
@@ -29,10 +47,10 @@ class Game : public ::testing::Test {
         data_ = nullptr;
     }
 
-    void SetUp() override {
+    void start(const ScreenSetup& setup) {
         ASSERT_NE(k_, nullptr) << data_error_;
         std::string error;
-        ASSERT_TRUE(session_.open(error)) << error;
+        ASSERT_TRUE(session_.open(error, setup)) << error;
         ASSERT_TRUE(session_.start_built_game(error)) << error;
     }
 
@@ -61,11 +79,23 @@ class Game : public ::testing::Test {
     GameSession session_;
 };
 
-GameData* Game::data_ = nullptr;
-ScreenKnowledge* Game::k_ = nullptr;
-std::string Game::data_error_;
+GameData* GameBase::data_ = nullptr;
+ScreenKnowledge* GameBase::k_ = nullptr;
+std::string GameBase::data_error_;
 
-TEST_F(Game, TitleShowsHudAndSwayingText) {
+class Game : public GameBase, public ::testing::WithParamInterface<GameScreen> {
+  protected:
+    void SetUp() override {
+        start(GetParam().setup);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, Game, ::testing::ValuesIn(game_screens),
+                         [](const ::testing::TestParamInfo<GameScreen>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(Game, TitleShowsHudAndSwayingText) {
     std::string error;
     Screenshot title;
     ASSERT_TRUE(reach_title(session_, *k_, title, error)) << error;
@@ -89,7 +119,7 @@ TEST_F(Game, TitleShowsHudAndSwayingText) {
     EXPECT_GE(title_sway_phase(title_line_x(later, *k_)), 0);
 }
 
-TEST_F(Game, SpaceStartsWaveZeroWithRisingBanner) {
+TEST_P(Game, SpaceStartsWaveZeroWithRisingBanner) {
     std::string error;
     Screenshot shot;
     ASSERT_TRUE(reach_title(session_, *k_, shot, error)) << error;
@@ -136,7 +166,7 @@ TEST_F(Game, SpaceStartsWaveZeroWithRisingBanner) {
     EXPECT_GE(lit_outside_glyphs(shot, *k_, 0), 30) << "no stars behind the banner";
 }
 
-TEST_F(Game, HeldFireShootsWithShotSound) {
+TEST_P(Game, HeldFireShootsWithShotSound) {
     ASSERT_NO_FATAL_FAILURE(play_wave_zero());
     const std::string capture = session_.capture_path();
 
@@ -171,7 +201,7 @@ TEST_F(Game, HeldFireShootsWithShotSound) {
     }
 }
 
-TEST_F(Game, F1ShowsPanicPictureAndSilencesMusicUntilKey) {
+TEST_P(Game, F1ShowsPanicPictureAndSilencesMusicUntilKey) {
     ASSERT_NO_FATAL_FAILURE(play_wave_zero());
     std::string error;
     // After the last life only the tune plays: no shots, no enemy fire, no explosions.
@@ -202,7 +232,7 @@ TEST_F(Game, F1ShowsPanicPictureAndSilencesMusicUntilKey) {
         << "the tune did not come back; " << describe_levels(after);
 }
 
-TEST_F(Game, F7SilencesMusicAndF8BringsItBack) {
+TEST_P(Game, F7SilencesMusicAndF8BringsItBack) {
     ASSERT_NO_FATAL_FAILURE(play_wave_zero());
     std::string error;
     // After the last life only the tune plays (and, rarely, the chime of a caught capsule).
@@ -232,19 +262,26 @@ void PrintTo(EscFrom from, std::ostream* out) {
     *out << (from == EscFrom::title ? "title" : from == EscFrom::play ? "play" : "panic screen");
 }
 
-class EscKey : public Game, public ::testing::WithParamInterface<EscFrom> {};
+class EscKey : public GameBase,
+               public ::testing::WithParamInterface<std::tuple<GameScreen, EscFrom>> {
+  protected:
+    void SetUp() override {
+        start(std::get<0>(GetParam()).setup);
+    }
+};
 
 TEST_P(EscKey, EndsWithStatusZeroAndNoProcessLeft) {
+    const EscFrom from = std::get<1>(GetParam());
     std::string error;
     Screenshot shot;
     ASSERT_TRUE(reach_title(session_, *k_, shot, error)) << error;
-    if (GetParam() != EscFrom::title) {
+    if (from != EscFrom::title) {
         WaveStart start;
         ASSERT_TRUE(start_wave_zero(session_, *k_, start, error)) << error;
         session_.game().thaw();
         pause_for(0.5);
     }
-    if (GetParam() == EscFrom::panic) {
+    if (from == EscFrom::panic) {
         ASSERT_TRUE(session_.press("F1"));
         const auto panic_shows = [&](const Screenshot& s) { return panic_match(s, *k_) > 0.99; };
         ASSERT_TRUE(session_.wait_until(panic_shows, shot, 10.0, error)) << error;
@@ -260,18 +297,24 @@ TEST_P(EscKey, EndsWithStatusZeroAndNoProcessLeft) {
     EXPECT_TRUE(session_.game().group_is_gone()) << "a process of the game is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, EscKey,
-                         ::testing::Values(EscFrom::title, EscFrom::play, EscFrom::panic),
-                         [](const ::testing::TestParamInfo<EscFrom>& info) {
-                             switch (info.param) {
+INSTANTIATE_TEST_SUITE_P(Screens, EscKey,
+                         ::testing::Combine(::testing::ValuesIn(game_screens),
+                                            ::testing::Values(EscFrom::title, EscFrom::play,
+                                                              EscFrom::panic)),
+                         [](const ::testing::TestParamInfo<std::tuple<GameScreen, EscFrom>>& info) {
+                             const char* from = "Unknown";
+                             switch (std::get<1>(info.param)) {
                              case EscFrom::title:
-                                 return "OnTitle";
+                                 from = "OnTitle";
+                                 break;
                              case EscFrom::play:
-                                 return "InPlay";
+                                 from = "InPlay";
+                                 break;
                              case EscFrom::panic:
-                                 return "LeavingPanicScreen";
+                                 from = "LeavingPanicScreen";
+                                 break;
                              }
-                             return "Unknown";
+                             return std::string(std::get<0>(info.param).name) + "_" + from;
                          });
 
 } // namespace

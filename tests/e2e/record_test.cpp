@@ -85,12 +85,12 @@ class Recording : public ::testing::Test {
         hold(s, "Right", 1.5);
         VirtualDisplay& d = s.display();
         for (int x : {100, 500, 320, 600, 40}) {
-            ASSERT_TRUE(d.mouse_move(x, 300));
+            ASSERT_TRUE(d.move_pointer(x, 300));
             pause_for(0.4);
         }
         ASSERT_TRUE(d.mouse_down(1));
         for (int x : {200, 260, 420}) {
-            ASSERT_TRUE(d.mouse_move(x, 300));
+            ASSERT_TRUE(d.move_pointer(x, 300));
             pause_for(0.5);
         }
         ASSERT_TRUE(d.mouse_up(1));
@@ -108,7 +108,7 @@ class Recording : public ::testing::Test {
         s.game().thaw();
         ASSERT_TRUE(d.mouse_down(1));
         for (int k = 0; k < 24; ++k) {
-            ASSERT_TRUE(d.mouse_move(80 + (k * 97) % 480, 300));
+            ASSERT_TRUE(d.move_pointer(80 + (k * 97) % 480, 300));
             pause_for(0.5);
         }
         ASSERT_TRUE(d.mouse_up(1));

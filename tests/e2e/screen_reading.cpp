@@ -79,6 +79,7 @@ ScreenKnowledge learn_screens(const GameData& data) {
     for (const GlyphRegion& g : glyph_regions)
         k.glyphs.push_back(data.sheet_region(g.src_x, g.src_y, g.w, g.h, true));
     k.shot = data.sheet_region(192, 32, 32, 32, true);
+    k.ship = data.sheet_region(384, 0, 32, 32, true);
     k.panic = data.panic_picture();
     return k;
 }
@@ -268,6 +269,10 @@ std::int32_t lit_outside_glyphs(const Screenshot& shot, const ScreenKnowledge& k
 
 std::vector<Place> shots_shown(const Screenshot& shot, const ScreenKnowledge& k) {
     return find_all(shot, k.shot, play_area);
+}
+
+std::vector<Place> ships_shown(const Screenshot& shot, const ScreenKnowledge& k) {
+    return find_all(shot, k.ship, {0, 448, 640, 480});
 }
 
 double panic_match(const Screenshot& shot, const ScreenKnowledge& k) {

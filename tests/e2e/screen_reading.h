@@ -18,6 +18,7 @@ struct ScreenKnowledge {
     std::array<Picture, 8> title_lines;
     std::vector<Picture> glyphs; // the 44 big-font glyphs
     Picture shot;                // the player's shot, sprite 26
+    Picture ship;                // the player's ship, sprite 12, upright
     Picture panic;
 };
 ScreenKnowledge learn_screens(const GameData& data);
@@ -59,6 +60,9 @@ std::int32_t lit_outside_glyphs(const Screenshot& shot, const ScreenKnowledge& k
 
 // The player's shots in the play area.
 std::vector<Place> shots_shown(const Screenshot& shot, const ScreenKnowledge& k);
+
+// Where the upright ship shows on its row (y 448), one place for each.
+std::vector<Place> ships_shown(const Screenshot& shot, const ScreenKnowledge& k);
 
 // Fraction of the screen that shows the panic picture.
 double panic_match(const Screenshot& shot, const ScreenKnowledge& k);

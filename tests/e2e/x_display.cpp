@@ -1,6 +1,9 @@
-// Xvfb on a free display number, xwd screenshots parsed here, xdotool key events.
+// Xvfb on a free display number, screenshots and windows read through the test's own connection
+// to it, xdotool key and pointer events.
 #include "x_display.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -47,13 +50,8 @@ bool display_in_use(std::int32_t display) {
     return owner > 0 && (kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM);
 }
 
-std::uint32_t read_card32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
-}
-
 // Shift that brings the lowest set bit of a channel mask to bit 0.
-std::int32_t mask_shift(std::uint32_t mask) {
+std::int32_t mask_shift(unsigned long mask) {
     std::int32_t shift = 0;
     while (mask != 0 && (mask & 1u) == 0) {
         mask >>= 1;
@@ -63,66 +61,6 @@ std::int32_t mask_shift(std::uint32_t mask) {
 }
 
 } // namespace
-
-bool read_xwd(const std::string& path, Screenshot& out, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
-    // The header is 25 big-endian 32-bit fields, then the window name.
-    if (data.size() < 100) {
-        error = "short XWD file " + path;
-        return false;
-    }
-    std::uint32_t field[25];
-    for (int i = 0; i < 25; ++i)
-        field[i] = read_card32(&data[4 * static_cast<std::size_t>(i)]);
-    const std::uint32_t header_size = field[0];
-    const std::uint32_t format = field[2];
-    const std::uint32_t width = field[4];
-    const std::uint32_t height = field[5];
-    const std::uint32_t byte_order = field[7];
-    const std::uint32_t bits_per_pixel = field[11];
-    const std::uint32_t bytes_per_line = field[12];
-    const std::uint32_t red_mask = field[14];
-    const std::uint32_t green_mask = field[15];
-    const std::uint32_t blue_mask = field[16];
-    const std::uint32_t colour_count = field[19];
-    // Only what a TrueColor server screen gives: ZPixmap (2) at 24 or 32 bits per pixel.
-    if (format != 2 || (bits_per_pixel != 24 && bits_per_pixel != 32)) {
-        error = "XWD format " + std::to_string(format) + " at " + std::to_string(bits_per_pixel) +
-                " bits per pixel is not a TrueColor screen";
-        return false;
-    }
-    const std::size_t pixels_at = header_size + 12u * colour_count;
-    const std::size_t bytes_per_pixel = bits_per_pixel / 8;
-    if (data.size() < pixels_at + static_cast<std::size_t>(bytes_per_line) * height) {
-        error = "XWD file " + path + " is cut short";
-        return false;
-    }
-    const std::int32_t red_shift = mask_shift(red_mask);
-    const std::int32_t green_shift = mask_shift(green_mask);
-    const std::int32_t blue_shift = mask_shift(blue_mask);
-    out.w = static_cast<std::int32_t>(width);
-    out.h = static_cast<std::int32_t>(height);
-    out.rgb.assign(static_cast<std::size_t>(width) * height, 0);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const unsigned char* row = &data[pixels_at + static_cast<std::size_t>(y) * bytes_per_line];
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const unsigned char* p = row + x * bytes_per_pixel;
-            std::uint32_t value = 0;
-            for (std::size_t b = 0; b < bytes_per_pixel; ++b) {
-                // byte_order 0 is least significant byte first.
-                const std::size_t at = byte_order == 0 ? b : bytes_per_pixel - 1 - b;
-                value |= static_cast<std::uint32_t>(p[at]) << (8 * b);
-            }
-            const std::uint32_t r = (value & red_mask) >> red_shift;
-            const std::uint32_t g = (value & green_mask) >> green_shift;
-            const std::uint32_t b = (value & blue_mask) >> blue_shift;
-            out.rgb[static_cast<std::size_t>(y) * width + x] = r << 16 | g << 8 | b;
-        }
-    }
-    return true;
-}
 
 bool write_png(const Screenshot& shot, const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -155,7 +93,7 @@ bool write_png(const Screenshot& shot, const std::string& path) {
     return std::fclose(file) == 0;
 }
 
-bool VirtualDisplay::start(const std::string& work_dir) {
+bool VirtualDisplay::start(const std::string& work_dir, std::int32_t width, std::int32_t height) {
     work_dir_ = work_dir;
     for (std::int32_t n = first_display; n <= last_display; ++n) {
         if (display_in_use(n))
@@ -165,8 +103,14 @@ bool VirtualDisplay::start(const std::string& work_dir) {
         // -noreset: by default the server resets whenever its last client leaves (after each
         // xwd or xdotool before the game has connected), and a game connecting during a reset
         // is turned away.
-        options.argv = {"Xvfb",       display,     "-screen", "0",
-                        "640x480x24", "-nolisten", "tcp",     "-noreset"};
+        options.argv = {"Xvfb",
+                        display,
+                        "-screen",
+                        "0",
+                        std::to_string(width) + "x" + std::to_string(height) + "x24",
+                        "-nolisten",
+                        "tcp",
+                        "-noreset"};
         options.stderr_path = work_dir + "/xvfb.log";
         if (!server_.start(options))
             return false;
@@ -199,20 +143,69 @@ void VirtualDisplay::end_server(int signal) {
 }
 
 void VirtualDisplay::stop() {
+    if (connection_)
+        XCloseDisplay(static_cast<Display*>(connection_));
+    connection_ = nullptr;
     // Ended gently, the server removes its lock and socket for the next one.
     server_.terminate(5.0);
 }
 
+bool VirtualDisplay::connect(std::string& error) {
+    // A failed request (a window gone while it is looked at) fails the call, not the test run.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    if (!connection_)
+        connection_ = XOpenDisplay(name_.c_str());
+    if (!connection_)
+        error = "cannot connect to display " + name_;
+    return connection_ != nullptr;
+}
+
 bool VirtualDisplay::screenshot(Screenshot& out, std::string& error) {
-    const std::string path = work_dir_ + "/screen.xwd";
-    ChildOptions options;
-    options.argv = {"xwd", "-root", "-display", name_, "-silent", "-out", path};
-    options.stderr_path = work_dir_ + "/xwd.log";
-    if (run_command(options, command_seconds) != 0) {
-        error = "xwd failed on display " + name_;
+    if (!connect(error))
+        return false;
+    Display* x = static_cast<Display*>(connection_);
+    const Screen* screen = DefaultScreenOfDisplay(x);
+    return screenshot({0, 0, WidthOfScreen(screen), HeightOfScreen(screen)}, out, error);
+}
+
+bool VirtualDisplay::screenshot(const WindowPlace& part, Screenshot& out, std::string& error) {
+    if (!connect(error))
+        return false;
+    Display* x = static_cast<Display*>(connection_);
+    // The root window's image is the screen as shown, every window on it included.
+    XImage* image =
+        XGetImage(x, DefaultRootWindow(x), part.x, part.y, static_cast<unsigned>(part.w),
+                  static_cast<unsigned>(part.h), AllPlanes, ZPixmap);
+    if (!image) {
+        error = "cannot read the screen of display " + name_;
         return false;
     }
-    return read_xwd(path, out, error);
+    // Only what a TrueColor screen gives: 32 bits per pixel.
+    if (image->bits_per_pixel != 32) {
+        error = "a screen of " + std::to_string(image->bits_per_pixel) + " bits per pixel";
+        XDestroyImage(image);
+        return false;
+    }
+    const std::int32_t red_shift = mask_shift(image->red_mask);
+    const std::int32_t green_shift = mask_shift(image->green_mask);
+    const std::int32_t blue_shift = mask_shift(image->blue_mask);
+    out.w = part.w;
+    out.h = part.h;
+    out.rgb.resize(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h));
+    for (std::int32_t y = 0; y < part.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+        std::uint32_t* to =
+            &out.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(part.w)];
+        for (std::int32_t i = 0; i < part.w; ++i) {
+            const std::uint32_t v = row[i];
+            to[i] = ((v & image->red_mask) >> red_shift) << 16 |
+                    ((v & image->green_mask) >> green_shift) << 8 |
+                    ((v & image->blue_mask) >> blue_shift);
+        }
+    }
+    XDestroyImage(image);
+    return true;
 }
 
 bool VirtualDisplay::xdotool(const std::vector<std::string>& args) {
@@ -232,14 +225,54 @@ bool VirtualDisplay::key_up(const std::string& key) {
     return xdotool({"keyup", key});
 }
 
-bool VirtualDisplay::mouse_move(std::int32_t x, std::int32_t y) {
-    return xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-}
-
 bool VirtualDisplay::mouse_down(int button) {
     return xdotool({"mousedown", std::to_string(button)});
 }
 
 bool VirtualDisplay::mouse_up(int button) {
     return xdotool({"mouseup", std::to_string(button)});
+}
+
+bool VirtualDisplay::move_pointer(std::int32_t x, std::int32_t y) {
+    return xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+}
+
+bool VirtualDisplay::pointer_place(std::int32_t& x, std::int32_t& y) {
+    std::string error;
+    if (!connect(error))
+        return false;
+    Display* d = static_cast<Display*>(connection_);
+    Window root = 0;
+    Window child = 0;
+    int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &root_x, &root_y, &win_x, &win_y,
+                       &buttons))
+        return false;
+    x = root_x;
+    y = root_y;
+    return true;
+}
+
+bool VirtualDisplay::shown_windows(std::vector<WindowPlace>& windows, std::string& error) {
+    windows.clear();
+    if (!connect(error))
+        return false;
+    Display* d = static_cast<Display*>(connection_);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        error = "cannot list the windows of display " + name_;
+        return false;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+            windows.push_back({a.x, a.y, a.width, a.height});
+    }
+    if (children)
+        XFree(children);
+    return true;
 }

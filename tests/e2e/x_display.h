@@ -1,4 +1,5 @@
-// A virtual X display of the test's own (Xvfb), screenshots of it and synthetic key presses.
+// A virtual X display of the test's own (Xvfb), screenshots of it, its windows and synthetic key
+// presses and pointer moves.
 #pragma once
 
 #include <cstdint>
@@ -19,19 +20,23 @@ struct Screenshot {
     }
 };
 
-// Reads an XWD file as xwd writes it (ZPixmap, 24 or 32 bits per pixel). False, with a reason,
-// when the file is not one.
-bool read_xwd(const std::string& path, Screenshot& out, std::string& error);
-
 // Writes a screenshot as a PNG, for looking at what a failed test saw.
 bool write_png(const Screenshot& shot, const std::string& path);
 
+// A top-level window as the X server places it.
+struct WindowPlace {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+};
+
 class VirtualDisplay {
   public:
-    // Starts Xvfb with a 640x480 24-bit screen (the game's full-screen window then covers it
+    // Starts Xvfb with a 24-bit screen of width x height (640x480: a 1x window covers it
     // exactly) on the first free display from :90 to :120. `work_dir` takes its log and the
     // screenshots. False when no display could be started.
-    bool start(const std::string& work_dir);
+    bool start(const std::string& work_dir, std::int32_t width = 640, std::int32_t height = 480);
     void stop();
     // Ends the X server under whatever runs on it with the signal, as a display server that
     // crashes (SIGKILL) or shuts down at a logout (SIGTERM), and waits for it to go.
@@ -46,21 +51,32 @@ class VirtualDisplay {
         return "DISPLAY=" + name_;
     }
 
-    // Takes a screenshot of the root window with xwd.
+    // Takes a screenshot of the whole screen, or of a part of it: what the X server shows there.
     bool screenshot(Screenshot& out, std::string& error);
+    bool screenshot(const WindowPlace& part, Screenshot& out, std::string& error);
 
     // Synthetic key events through the XTEST extension, as a keyboard would send them. Key names
     // are xdotool's ("space", "Escape", "F1").
     bool key_down(const std::string& key);
     bool key_up(const std::string& key);
-    // The pointer, moved to a point of the screen, and its buttons (1 is the left one).
-    bool mouse_move(std::int32_t x, std::int32_t y);
+    // The mouse buttons (1 is the left one), pressed and let go.
     bool mouse_down(int button);
     bool mouse_up(int button);
 
+    // Moves the pointer to a screen point, as a mouse would; reads where it is.
+    bool move_pointer(std::int32_t x, std::int32_t y);
+    bool pointer_place(std::int32_t& x, std::int32_t& y);
+
+    // The top-level windows that are on the screen (mapped), bottom first.
+    bool shown_windows(std::vector<WindowPlace>& windows, std::string& error);
+
   private:
     bool xdotool(const std::vector<std::string>& args);
+    // The test's own connection to the server, opened when first needed.
+    bool connect(std::string& error);
 
+    // An Xlib Display*, kept out of this header (Xlib's macros clash with other headers).
+    void* connection_ = nullptr;
     ChildProcess server_;
     std::string name_;
     std::string work_dir_;

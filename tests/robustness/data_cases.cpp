@@ -249,7 +249,10 @@ void RealGame::SetUp() {
 std::vector<ProcessResult> RealGame::run_game(const std::vector<DataCase>& cases,
                                               double terminate_after_seconds) {
     const fs::path sound = workspace().root() / "asound-null.conf";
+    // The player's remembered display choice stays out of the test.
+    const fs::path config = workspace().root() / "config";
     return run_cases(cases, {SNOFF_GAME},
-                     {"DISPLAY=" + server_.display, "ALSA_CONFIG_PATH=" + sound.string()},
+                     {"DISPLAY=" + server_.display, "ALSA_CONFIG_PATH=" + sound.string(),
+                      "XDG_CONFIG_HOME=" + config.string()},
                      real_game_timeout_seconds, terminate_after_seconds);
 }

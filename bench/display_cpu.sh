@@ -1,0 +1,114 @@
+#!/bin/sh
+# CPU of the real game in play in a real window, per second of play, at each scale, beside the
+# floor: snoff-present-floor showing a blank page the game's way at the game's rate. Each runs
+# alone on an Xvfb screen of its own; the game is started with space, which is then held (fire),
+# while Left and Right take turns (and F4 starts a new game after the last life), for
+# WARMUP_SECONDS (the frame skip falls and the slowdown climbs to 100, as in real play), then its
+# utime + stime (every thread) are read from /proc over PLAY_SECONDS.
+# Needs Xvfb and xdotool (and xwd + ImageMagick's convert for the screenshots, if present).
+#
+#   sh bench/display_cpu.sh [BUILD_DIR]
+#   SCALES="1 2 3" PLAY_SECONDS=30 WARMUP_SECONDS=30 SCREEN=3840x2160 sh bench/display_cpu.sh build
+set -eu
+build=$(cd "${1:-build}" && pwd)
+scales=${SCALES:-"1 3"}
+seconds=${PLAY_SECONDS:-30}
+warmup=${WARMUP_SECONDS:-30}
+screen=${SCREEN:-3840x2160}
+work=$(mktemp -d "${TMPDIR:-/tmp}/snoff-display-cpu-XXXXXX")
+ticks=$(getconf CLK_TCK)
+
+# Sound goes to ALSA's null device, fed at the clock's pace as a sound card would take it.
+printf '</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n' >"$work/asound.conf"
+printf '[sound]\nalsa_fragsize = 441\n' >"$work/allegro.cfg"
+
+server=""
+program=""
+steer=""
+cleanup() {
+    for pid in $steer $program $server; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    steer=""
+    program=""
+    server=""
+}
+trap 'cleanup; rm -rf "$work"' EXIT INT TERM
+
+# The first display number from 140 on whose lock is not held by a live server.
+free_display() {
+    n=140
+    while [ -e "/tmp/.X$n-lock" ] && kill -0 "$(tr -d ' ' <"/tmp/.X$n-lock")" 2>/dev/null; do
+        n=$((n + 1))
+    done
+    echo "$n"
+}
+
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+# measure NAME PROGRAM ARGS...: prints the percent of one core PROGRAM used per second.
+measure() {
+    name=$1
+    shift
+    display=:$(free_display)
+    Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    server=$!
+    sleep 2
+    (cd "$build" && exec env DISPLAY="$display" ALSA_CONFIG_PATH="$work/asound.conf" \
+        ALLEGRO="$work" XDG_CONFIG_HOME="$work/config" "$@") >"$work/$name.out" 2>&1 &
+    program=$!
+    sleep 2
+    # Without a window manager the keys go to the window under the pointer.
+    DISPLAY=$display xdotool mousemove 8 8
+    DISPLAY=$display xdotool keydown space
+    (
+        while :; do
+            for key in Left Right; do
+                DISPLAY=$display xdotool keydown $key
+                sleep 1
+                DISPLAY=$display xdotool keyup $key
+            done
+            # After the last life, a new game.
+            DISPLAY=$display xdotool keydown F4
+            sleep 0.2
+            DISPLAY=$display xdotool keyup F4
+        done
+    ) >/dev/null 2>&1 &
+    steer=$!
+    sleep "$warmup"
+    before=$(cpu_ticks "$program")
+    start=$(date +%s.%N)
+    sleep "$seconds"
+    after=$(cpu_ticks "$program")
+    end=$(date +%s.%N)
+    kill "$steer"
+    wait "$steer" 2>/dev/null || true
+    steer=""
+    DISPLAY=$display xdotool keyup space keyup Left keyup Right
+    # What the player saw at the end, with the pacing figures (F2) for the game.
+    DISPLAY=$display xdotool keydown F2
+    sleep 0.3
+    DISPLAY=$display xdotool keyup F2
+    sleep 0.3
+    if command -v xwd >/dev/null && command -v convert >/dev/null; then
+        xwd -root -display "$display" -silent >"$work/shot.xwd" &&
+            convert "$work/shot.xwd" "$build/display-cpu-$name.png" 2>/dev/null || true
+    fi
+    cleanup
+    awk -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v t="$ticks" \
+        'BEGIN { printf "%.2f", 100 * (a - b) / t / (e - s) }'
+}
+
+echo "CPU per second of play, % of one core ($screen screen, ${warmup} s warm-up, ${seconds} s measured)"
+idle=$(measure idle "$build/snoff-present-floor" --scale 1 --idle)
+echo "the library alone, a 1x window open and nothing shown: $idle"
+printf '%-6s %10s %10s %10s\n' scale game floor game/floor
+for scale in $scales; do
+    game=$(measure "game-${scale}x" "$build/snoff" --scale "$scale")
+    floor=$(measure "floor-${scale}x" "$build/snoff-present-floor" --scale "$scale")
+    ratio=$(awk -v g="$game" -v f="$floor" 'BEGIN { printf "%.2f", (f > 0 ? g / f : 0) }')
+    printf '%-6s %10s %10s %10s\n' "${scale}x" "$game" "$floor" "$ratio"
+done

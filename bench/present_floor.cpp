@@ -1,0 +1,73 @@
+// The floor under the game's CPU: the real game's platform layer, its window or fullscreen mode,
+// its pass slot and its way of showing pages, with nothing to show but a blank page. What the
+// game costs above this is the game itself (its passes, its sound).
+// With --idle it shows nothing at all and only waits: what the library costs with a window open.
+//   snoff-present-floor [--scale N] [--fullscreen] [--window] [--seconds S] [--idle]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+#include "shell/platform.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool idle = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--idle") {
+            idle = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    // Seconds to run; 0 runs until Esc.
+    double seconds = 0.0;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--seconds") {
+            seconds = std::atof(args[i + 1].c_str());
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
+    }
+    GameOptions options;
+    const OptionsResult parsed = parse_game_options(args, options);
+    if (parsed.exit_status != 0) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return parsed.exit_status;
+    }
+    platform_choose_display(options.display);
+    if (!platform_install_system()) {
+        std::fprintf(stderr, "snoff-present-floor: no display\n");
+        return 1;
+    }
+    platform_install_devices();
+    if (!platform_set_graphics_mode()) {
+        std::fprintf(stderr, "snoff-present-floor: no graphics mode: %s\n", allegro_error);
+        return 1;
+    }
+    BITMAP* pages[2] = {nullptr, nullptr};
+    platform_create_pages(pages);
+    if (!pages[0] || !pages[1])
+        return 1;
+    clear_bitmap(pages[0]);
+    clear_bitmap(pages[1]);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // Every pass shows a page, as the game's passes do once the frame skip has fallen to 0.
+    for (int page = 0; !key[KEY_ESC]; page = 1 - page) {
+        if (idle) {
+            rest(100);
+        } else {
+            platform_show_page(pages[page]);
+            platform_end_pass();
+        }
+        if (seconds > 0.0 && std::chrono::steady_clock::now() >= end)
+            break;
+    }
+    destroy_bitmap(pages[0]);
+    destroy_bitmap(pages[1]);
+    return 0;
+}
+END_OF_MAIN()

@@ -1,0 +1,63 @@
+// Where the page goes on the screen and the pointer's way between the two; the page's colours
+// and its scaled copy for a true-colour screen.
+#include <algorithm>
+#include <cstring>
+
+#include "shell/display.h"
+
+std::int32_t largest_window_scale(std::int32_t desk_w, std::int32_t desk_h) {
+    const std::int32_t by_width = (desk_w - window_room_w) / page_w;
+    const std::int32_t by_height = (desk_h - window_room_h) / page_h;
+    return std::max<std::int32_t>(1, std::min(by_width, by_height));
+}
+
+DisplayGeometry window_geometry(std::int32_t scale) {
+    return {page_w * scale, page_h * scale, 0, 0, scale};
+}
+
+DisplayGeometry fullscreen_geometry(std::int32_t desk_w, std::int32_t desk_h) {
+    const std::int32_t scale =
+        std::max<std::int32_t>(1, std::min(desk_w / page_w, desk_h / page_h));
+    // A desktop smaller than the page still gets the whole page.
+    const std::int32_t w = std::max(desk_w, page_w * scale);
+    const std::int32_t h = std::max(desk_h, page_h * scale);
+    return {w, h, (w - page_w * scale) / 2, (h - page_h * scale) / 2, scale};
+}
+
+std::int32_t screen_to_page(std::int32_t screen, std::int32_t origin, std::int32_t scale) {
+    const std::int32_t offset = screen - origin;
+    return offset >= 0 ? offset / scale : -((scale - 1 - offset) / scale);
+}
+
+std::int32_t page_to_screen(std::int32_t page, std::int32_t origin, std::int32_t scale) {
+    return origin + page * scale + scale / 2;
+}
+
+void palette_to_screen_colours(const RGB* palette, ScreenColours& colours) {
+    const auto widen = [](unsigned char v) { return (v << 2) | (v >> 4); };
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const RGB& c = palette[i];
+        colours[i] = static_cast<std::uint32_t>(makecol32(widen(c.r), widen(c.g), widen(c.b)));
+    }
+}
+
+void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out) {
+    const std::size_t row_bytes = sizeof(std::uint32_t) * page_w * static_cast<std::size_t>(scale);
+    for (std::int32_t y = 0; y < page_h; ++y) {
+        const unsigned char* from = page->line[y];
+        std::uint32_t* to = reinterpret_cast<std::uint32_t*>(out->line[y * scale]);
+        if (scale == 1) {
+            for (std::int32_t x = 0; x < page_w; ++x)
+                to[x] = colours[from[x]];
+            continue;
+        }
+        for (std::int32_t x = 0; x < page_w; ++x) {
+            const std::uint32_t colour = colours[from[x]];
+            for (std::int32_t k = 0; k < scale; ++k)
+                *to++ = colour;
+        }
+        // The other rows of the block repeat the first.
+        for (std::int32_t k = 1; k < scale; ++k)
+            std::memcpy(out->line[y * scale + k], out->line[y * scale], row_bytes);
+    }
+}

@@ -1,0 +1,76 @@
+// The display around the game: where the page goes on the screen (scaled by a whole number, in
+// a window or centred on a fullscreen desktop), the pointer mapped between screen and page, the
+// page's colours for a true-colour screen, and the player's remembered choice of window or
+// fullscreen. Plain arithmetic and files, used by the game's platform layer and by the tests.
+#pragma once
+
+#include <allegro.h>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "shell/options.h"
+
+// ---- Where the page goes
+// -------------------------------------------------------------------------
+
+inline constexpr std::int32_t page_w = 640;
+inline constexpr std::int32_t page_h = 480;
+// A window leaves this much of the desktop free for a title bar and a panel.
+inline constexpr std::int32_t window_room_w = 40;
+inline constexpr std::int32_t window_room_h = 80;
+
+// A screen mode of w x h pixels showing the page with its top-left corner at (x, y), each page
+// pixel a scale x scale block.
+struct DisplayGeometry {
+    std::int32_t w = page_w;
+    std::int32_t h = page_h;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t scale = 1;
+};
+
+// The largest whole scale whose window fits a desktop of desk_w x desk_h with room to spare; 1
+// when not even that fits.
+std::int32_t largest_window_scale(std::int32_t desk_w, std::int32_t desk_h);
+// A window that the page fills at `scale`.
+DisplayGeometry window_geometry(std::int32_t scale);
+// The whole desktop, with the page at the largest whole scale that fits it, centred.
+DisplayGeometry fullscreen_geometry(std::int32_t desk_w, std::int32_t desk_h);
+
+// The page pixel under a screen coordinate, along one axis. Rounds down, so a point left of or
+// above the page gives a negative pixel, as a pointer off a 1x page would.
+std::int32_t screen_to_page(std::int32_t screen, std::int32_t origin, std::int32_t scale);
+// The screen coordinate at the centre of a page pixel's block; screen_to_page gives the pixel
+// back, off the page too.
+std::int32_t page_to_screen(std::int32_t page, std::int32_t origin, std::int32_t scale);
+
+// ---- The page's colours on a true-colour screen
+// -------------------------------------------------------------
+
+// Each palette index as a 32-bit screen pixel (makecol32, so after the screen's mode is set),
+// with the 6-bit palette values widened to 8 bits the way the library's X11 driver shows an
+// 8-bit screen: the same colours at every scale.
+using ScreenColours = std::array<std::uint32_t, 256>;
+void palette_to_screen_colours(const RGB* palette, ScreenColours& colours);
+
+// Draws the 8-bit page into the 32-bit bitmap `out` at `scale`, each page pixel a scale x scale
+// block from out's top-left corner; out must hold page_w * scale x page_h * scale pixels.
+void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out);
+
+// ---- The remembered choice
+// -----------------------------------------------------------------------
+
+// $XDG_CONFIG_HOME/snoff/display.cfg, else $HOME/.config/snoff/display.cfg; a variable that is
+// unset, empty or not an absolute path is passed over. Empty when neither gives a place.
+std::string display_setting_path(const char* config_home, const char* home);
+
+// Reads the remembered mode. A missing file is no choice (true, mode left empty); a file that is
+// not exactly what the game writes is false, with a one-line reason, and no choice.
+bool read_display_setting(const std::string& path, std::optional<DisplayMode>& mode,
+                          std::string& error);
+
+// Writes the mode, making the folders that are missing. The file is replaced whole or not at
+// all: a game stopped while writing never leaves half a file. False with a one-line reason.
+bool write_display_setting(const std::string& path, DisplayMode mode, std::string& error);

@@ -1,0 +1,239 @@
+// The display around the game: the scale and place of the page for a desktop, the pointer's way
+// between screen and page, the scaled page's pixels, and the remembered choice of window or
+// fullscreen on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "game_fixture.h"
+#include "shell/display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShellDisplay, WindowTakesTheLargestScaleThatLeavesRoomOnTheDesktop) {
+    struct Case {
+        std::int32_t desk_w, desk_h, scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 2},
+        {3840, 2160, 4},
+        {2560, 1440, 2},
+        {1366, 768, 1},
+        {640, 480, 1},
+        // 80 rows and 40 columns of room, no fewer.
+        {1320, 1040, 2},
+        {1319, 1040, 1},
+        {1320, 1039, 1},
+        // Not even 1x fits: 1x all the same.
+        {320, 200, 1},
+        {0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(largest_window_scale(c.desk_w, c.desk_h), c.scale) << c.desk_w << "x" << c.desk_h;
+        const DisplayGeometry g = window_geometry(c.scale);
+        EXPECT_EQ(g.w, 640 * c.scale);
+        EXPECT_EQ(g.h, 480 * c.scale);
+        EXPECT_EQ(g.x, 0);
+        EXPECT_EQ(g.y, 0);
+    }
+}
+
+TEST(ShellDisplay, FullscreenCentresThePageAtTheLargestScaleOnTheWholeDesktop) {
+    struct Case {
+        std::int32_t desk_w, desk_h;
+        DisplayGeometry want;
+    };
+    const Case cases[] = {
+        {1920, 1080, {1920, 1080, 320, 60, 2}}, {3840, 2160, {3840, 2160, 640, 120, 4}},
+        {2560, 1440, {2560, 1440, 320, 0, 3}},  {1280, 960, {1280, 960, 0, 0, 2}},
+        {1366, 768, {1366, 768, 363, 144, 1}},  {640, 480, {640, 480, 0, 0, 1}},
+        {320, 200, {640, 480, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        const DisplayGeometry g = fullscreen_geometry(c.desk_w, c.desk_h);
+        const std::string name = std::to_string(c.desk_w) + "x" + std::to_string(c.desk_h);
+        EXPECT_EQ(g.w, c.want.w) << name;
+        EXPECT_EQ(g.h, c.want.h) << name;
+        EXPECT_EQ(g.x, c.want.x) << name;
+        EXPECT_EQ(g.y, c.want.y) << name;
+        EXPECT_EQ(g.scale, c.want.scale) << name;
+    }
+}
+
+TEST(ShellDisplay, PointerMapsToThePagePixelUnderItBothWaysAndOffThePage) {
+    for (std::int32_t scale = 1; scale <= 5; ++scale) {
+        for (std::int32_t origin : {0, 60, 320}) {
+            for (std::int32_t page = -3; page <= 643; ++page) {
+                // Every screen point of the pixel's block lies over that pixel...
+                for (std::int32_t k = 0; k < scale; ++k)
+                    ASSERT_EQ(screen_to_page(origin + page * scale + k, origin, scale), page)
+                        << "scale " << scale << " origin " << origin << " pixel " << page;
+                // ...and a pointer put on a pixel is read back as that pixel, as at 1x.
+                const std::int32_t screen = page_to_screen(page, origin, scale);
+                ASSERT_EQ(screen_to_page(screen, origin, scale), page);
+                ASSERT_GE(screen, origin + page * scale);
+                ASSERT_LT(screen, origin + page * scale + scale);
+            }
+        }
+    }
+}
+
+TEST(ShellDisplay, ScaledPageShowsEachPixelAsABlockInTheX11DriversColours) {
+    start_game_once();
+    PALETTE palette;
+    for (int i = 0; i < 256; ++i)
+        palette[i] = {static_cast<unsigned char>(i % 64), static_cast<unsigned char>((i / 4) % 64),
+                      static_cast<unsigned char>(63 - i % 64), 0};
+    ScreenColours colours;
+    palette_to_screen_colours(palette, colours);
+    // 6-bit values widened as the X11 driver shows an 8-bit screen: 0, 32 and 63 become 0, 130
+    // and 255.
+    EXPECT_EQ(colours[0], static_cast<std::uint32_t>(makecol32(0, 0, 255)));
+    EXPECT_EQ(colours[32], static_cast<std::uint32_t>(makecol32(130, 32, 125)));
+    EXPECT_EQ(colours[63], static_cast<std::uint32_t>(makecol32(255, 60, 0)));
+
+    BITMAP* page = create_bitmap_ex(8, 640, 480);
+    ASSERT_NE(page, nullptr);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            page->line[y][x] = static_cast<unsigned char>((x * 7 + y * 13 + x * y) & 255);
+    for (std::int32_t scale : {1, 2, 3, 4}) {
+        BITMAP* out = create_bitmap_ex(32, 640 * scale, 480 * scale);
+        ASSERT_NE(out, nullptr);
+        clear_to_color(out, 0x123456);
+        scale_page(page, colours, scale, out);
+        std::int64_t wrong = 0;
+        for (int y = 0; y < out->h; ++y)
+            for (int x = 0; x < out->w; ++x)
+                wrong += reinterpret_cast<std::uint32_t*>(out->line[y])[x] !=
+                         colours[page->line[y / scale][x / scale]];
+        EXPECT_EQ(wrong, 0) << "scale " << scale;
+        destroy_bitmap(out);
+    }
+    destroy_bitmap(page);
+}
+
+TEST(ShellDisplaySetting, LivesUnderTheXdgConfigFolderOrTheHomeFolder) {
+    struct Case {
+        const char* config_home;
+        const char* home;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"/cfg", "/home/p", "/cfg/snoff/display.cfg"},
+        {nullptr, "/home/p", "/home/p/.config/snoff/display.cfg"},
+        // An empty or relative XDG_CONFIG_HOME is not one: the default stands.
+        {"", "/home/p", "/home/p/.config/snoff/display.cfg"},
+        {"cfg", "/home/p", "/home/p/.config/snoff/display.cfg"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+        {"cfg", "home", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(display_setting_path(c.config_home, c.home), c.path)
+            << (c.config_home ? c.config_home : "(unset)") << " " << (c.home ? c.home : "(unset)");
+}
+
+class ShellDisplaySettingFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "snoff-display-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/config/snoff/display.cfg";
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+    }
+    void write_text(const std::string& text) {
+        fs::create_directories(fs::path(path_).parent_path());
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(ShellDisplaySettingFile, WrittenChoiceIsReadBackAndNoFileIsNoChoice) {
+    std::optional<DisplayMode> mode = DisplayMode::fullscreen;
+    std::string error;
+    ASSERT_TRUE(read_display_setting(path_, mode, error)) << error;
+    EXPECT_FALSE(mode) << "a choice from a file that is not there";
+
+    for (DisplayMode written : {DisplayMode::fullscreen, DisplayMode::window}) {
+        // The folders are made as needed, the file replaced whole.
+        ASSERT_TRUE(write_display_setting(path_, written, error)) << error;
+        ASSERT_TRUE(read_display_setting(path_, mode, error)) << error;
+        EXPECT_EQ(mode, written);
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(fs::path(path_).parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the settings folder is the player's alone";
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()),
+                            fs::directory_iterator{}),
+              1);
+}
+
+TEST_F(ShellDisplaySettingFile, DamagedFileIsNoChoiceWithTheLineAtFault) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"unknown mode", "[display]\nmode = big\n", ":2: "},
+        {"mode outside its section", "mode = window\n", ":1: "},
+        {"mode twice", "[display]\nmode = window\nmode = fullscreen\n", ":3: "},
+        {"unknown key", "[display]\nscale = 2\n", ":2: "},
+        {"not text", std::string("[display]\nmode = window\n\0\x01", 26), ":3: "},
+        {"half a line", "[display]\nmode\n", ":2: "},
+    };
+    for (const Case& c : cases) {
+        write_text(c.text);
+        std::optional<DisplayMode> mode = DisplayMode::fullscreen;
+        std::string error;
+        EXPECT_FALSE(read_display_setting(path_, mode, error)) << c.name;
+        EXPECT_FALSE(mode) << c.name;
+        EXPECT_NE(error.find(path_ + c.where), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.name << ": " << error;
+        // Switching again replaces the damaged file with a good one.
+        ASSERT_TRUE(write_display_setting(path_, DisplayMode::window, error)) << error;
+        ASSERT_TRUE(read_display_setting(path_, mode, error)) << c.name << ": " << error;
+        EXPECT_EQ(mode, DisplayMode::window) << c.name;
+    }
+
+    // A folder where the file should be: refused, and not replaced either.
+    fs::remove(path_);
+    fs::create_directory(path_);
+    std::optional<DisplayMode> mode;
+    std::string error;
+    EXPECT_FALSE(read_display_setting(path_, mode, error));
+    EXPECT_NE(error.find(path_ + ":0: "), std::string::npos) << error;
+    EXPECT_FALSE(write_display_setting(path_, DisplayMode::window, error));
+    EXPECT_NE(error.find(path_), std::string::npos) << error;
+}
+
+TEST_F(ShellDisplaySettingFile, ChoiceWithoutAModeIsNoChoice) {
+    write_text("# the player's display\n\n[display]\n");
+    std::optional<DisplayMode> mode = DisplayMode::fullscreen;
+    std::string error;
+    EXPECT_TRUE(read_display_setting(path_, mode, error)) << error;
+    EXPECT_FALSE(mode);
+}
+
+TEST_F(ShellDisplaySettingFile, WriteFailsWithAReasonWhereNoFolderCanBeMade) {
+    // A plain file stands where the folder should be.
+    std::ofstream(dir_ + "/config") << "x";
+    std::string error;
+    EXPECT_FALSE(write_display_setting(path_, DisplayMode::fullscreen, error));
+    EXPECT_NE(error.find(dir_ + "/config"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+} // namespace
