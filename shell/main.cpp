@@ -9,11 +9,8 @@
 
 #include "shell/options.h"
 #include "shell/platform.h"
+#include "shell/recording.h"
 #include "shell/shell.h"
-#include "tools/replay/playback.h"
-#include "tools/replay/recorder.h"
-#include "tools/replay/script.h"
-#include "tools/replay/trace.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The game's command line, kept apart from start-up so that it can be tested headless.
 #include "shell/options.h"
 
+#include "shell/recording.h"
+
 #ifndef SNOFF_VERSION
 #error "SNOFF_VERSION comes from the build (the project's version)"
 #endif
@@ -94,12 +96,12 @@ OptionsResult parse_game_options(const std::vector<std::string>& args, GameOptio
         } else if (value_option(args, i, "--scale", scale, error)) {
             if (error.exit_status == 0 && !parse_scale(scale, options.display.scale))
                 return bad_usage("--scale takes a whole number from 1 to " +
-                                 std::to_string(scale_limit) + ", not '" + scale + "'");
+                                 std::to_string(scale_limit) + ", not '" + echo_text(scale) + "'");
         } else if (!value_option(args, i, "--data-dir", options.data_dir, error) &&
                    !value_option(args, i, "--record", options.record_file, error) &&
                    !value_option(args, i, "--trace", options.trace_file, error) &&
                    !value_option(args, i, "--playback", options.playback_file, error)) {
-            return bad_usage("unknown option '" + arg + "'");
+            return bad_usage("unknown option '" + echo_text(arg) + "'");
         }
     }
     if (error.exit_status == 0 && !options.record_file.empty() && !options.playback_file.empty())

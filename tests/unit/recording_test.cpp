@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include "game_fixture.h"
-#include "tools/replay/playback.h"
-#include "tools/replay/recorder.h"
-#include "tools/replay/script.h"
+#include "shell/recording.h"
 
 namespace fs = std::filesystem;
 

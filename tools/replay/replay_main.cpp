@@ -16,10 +16,8 @@
 #include "assets/assets.h"
 #include "common/setting_file.h"
 #include "shell/platform_headless.h"
+#include "shell/recording.h"
 #include "shell/shell.h"
-#include "tools/replay/playback.h"
-#include "tools/replay/script.h"
-#include "tools/replay/trace.h"
 #include "waves/path_tables.h"
 
 namespace {

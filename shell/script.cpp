@@ -1,5 +1,6 @@
-// Parsing replay scripts strictly: anything not in the contract is an error with its line.
-#include "tools/replay/script.h"
+// Replay scripts, read strictly (anything outside the format is an error with its line) and
+// written back field by field.
+#include "shell/recording.h"
 
 #include <array>
 #include <sstream>

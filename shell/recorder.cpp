@@ -1,5 +1,5 @@
 // Recording a game as it is played, as a replay script.
-#include "tools/replay/recorder.h"
+#include "shell/recording.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,8 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "tools/replay/script.h"
 
 #ifndef SNOFF_VERSION
 #error "SNOFF_VERSION comes from the build (the project's version)"

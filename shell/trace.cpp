@@ -1,5 +1,5 @@
 // Formats the trace line in its fixed field order, so traces of two builds diff line by line.
-#include "tools/replay/trace.h"
+#include "shell/recording.h"
 
 #include <cstdio>
 

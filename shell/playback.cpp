@@ -1,5 +1,5 @@
 // Playing a script back pass by pass.
-#include "tools/replay/playback.h"
+#include "shell/recording.h"
 
 #include "shell/shell.h"
 

@@ -1,0 +1,148 @@
+// Recorded games: the replay script's format, playing a script back pass by pass, recording a
+// game as it is played, and the trace line of the game's state. The game's --record, --playback
+// and --trace and the replay tool all go through here, so a recording means the same to both.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/pass.h"
+
+// ---- Scripts: one directive a line, "N field=value ...", meaning "from pass N on"
+// -------------
+
+struct ScriptLine {
+    std::int32_t pass = 0;
+    std::optional<std::int32_t> mouse_x;
+    std::optional<std::int32_t> mouse_b;
+    std::optional<std::uint32_t> keys;
+    std::optional<std::uint32_t> joy;
+    // Timer ticks right after the pass: an event, not held.
+    std::optional<std::int32_t> ticks;
+};
+
+struct Script {
+    std::vector<ScriptLine> lines; // in file order, passes non-decreasing
+    // A recording: some line has a ticks field, so the timer ticks come from the script alone.
+    bool recording = false;
+};
+
+// Scripts are read whole before the first pass. A game recorded for an hour is a few MiB; the
+// bound keeps a device or an endless file from being read for ever.
+inline constexpr std::size_t script_file_limit = 64u << 20;
+// File names echoed in messages are cut after this many characters.
+inline constexpr std::size_t path_echo_limit = 200;
+
+// Reads and parses the script file at `path`: a regular file of at most script_file_limit bytes.
+// On failure returns false with a one-line message "PATH:LINE: ..." (line 0 for the file), the
+// path made safe to echo.
+bool read_script_file(const std::string& path, Script& script, std::string& error);
+
+// Parses a script's text. On a malformed line returns false with a one-line message naming
+// `name` (as given: the caller makes it safe to echo) and the line number.
+bool parse_script(const std::string& text, const std::string& name, Script& script,
+                  std::string& error);
+
+// Text from a script or the command line made safe to echo in a message: bytes outside printable
+// ASCII shown as \xNN (no escape sequence reaches the terminal), and cut after `limit` characters.
+std::string echo_text(const std::string& text, std::size_t limit = 40);
+
+// A plain decimal integer that fits in 32 bits: digits with an optional leading minus.
+bool parse_plain_int(const std::string& text, std::int32_t& value);
+
+// The comma list of a script's keys or joystick field for the given bits ("-" for none).
+std::string key_list(std::uint32_t keys);
+std::string joy_list(std::uint32_t joy);
+
+// ---- Playing a script back: the input it holds for each pass and the ticks it puts after it
+// --
+
+class ScriptPlayer {
+  public:
+    explicit ScriptPlayer(const Script& script) : script_(script) {}
+
+    // The input of pass `pass` (1, 2, ... in turn): the script's lines for that pass applied to
+    // what it holds. The pointer stays where the game left it (`pointer_x`) unless a line moves
+    // it. Also gathers the ticks the script puts after the pass.
+    PassInput input_for(std::int64_t pass, std::int32_t pointer_x);
+
+    // Timer ticks right after the pass last given to input_for (lines of one pass add up).
+    std::int64_t ticks_after() const {
+        return ticks_;
+    }
+
+    // The last pass a line names; 0 for a script without lines.
+    std::int64_t last_pass() const;
+
+  private:
+    const Script& script_;
+    std::size_t next_line_ = 0;
+    PassInput held_;
+    std::int64_t ticks_ = 0;
+};
+
+// Applies n timer ticks between two passes. A tick latches the passes counted and starts the count
+// again, so ticks beyond the second leave the same state: an absurd count in a script costs no
+// time.
+void apply_timer_ticks(std::int64_t n);
+
+// ---- Recording a game as it is played: a line for each pass whose input changed and for each
+// pass after which the timer ticked, so the replay tool runs it again exactly
+// -------------------
+
+std::FILE* open_output_file(const std::string& path, bool replace, std::string& error);
+
+class Recorder {
+  public:
+    Recorder() = default;
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    ~Recorder();
+
+    // Starts a recording in `path`, with comment lines saying which game wrote it and when.
+    bool open(const std::string& path, bool replace, std::string& error);
+    bool is_open() const {
+        return file_ != nullptr;
+    }
+
+    // After pass `pass`: the input it read, where the game left the pointer, the timer ticks
+    // that followed it. The run's last pass (`last`) always gets a line, so the recording says
+    // how long the game ran. Each line reaches the file whole, as soon as it is written.
+    void record_pass(std::int64_t pass, const PassInput& input, std::int32_t pointer_after,
+                     std::int64_t ticks, bool last);
+
+    // Ends the recording; false with a reason when it could not all be written.
+    bool close(std::string& error);
+
+  private:
+    void write(const std::string& text);
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    bool failed_ = false;
+    // What a replay holds before the next pass: the last input, and the pointer where the game
+    // left it.
+    PassInput held_;
+    std::int32_t pointer_ = 320;
+};
+
+// ---- The trace line: the game's state after a pass, with hashes of the big tables
+// --------------
+
+std::string trace_line(std::int64_t pass);
+
+// FNV-1a over signed 32-bit values fed as 4 little-endian bytes each.
+class Fnv1a {
+  public:
+    void add(std::int32_t value);
+    std::uint32_t value() const {
+        return hash_;
+    }
+
+  private:
+    std::uint32_t hash_ = 2166136261u;
+};
