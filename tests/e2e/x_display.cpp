@@ -138,6 +138,10 @@ bool VirtualDisplay::start(const std::string& work_dir, std::int32_t width, std:
 void VirtualDisplay::end_server(int signal) {
     if (!server_.running())
         return;
+    // The test's own connection goes first: Xlib ends a program whose server vanishes under it.
+    if (connection_)
+        XCloseDisplay(static_cast<Display*>(connection_));
+    connection_ = nullptr;
     ::kill(server_.pid(), signal);
     server_.wait_for_exit(server_start_seconds);
 }
