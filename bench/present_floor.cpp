@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     clear_bitmap(pages[1]);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     // Every pass shows a page, as the game's passes do once the frame skip has fallen to 0.
-    for (int page = 0; !key[KEY_ESC]; page = 1 - page) {
+    for (int page = 0; !key[KEY_ESC] && !platform_quit_requested(); page = 1 - page) {
         if (idle) {
             rest(100);
         } else {
