@@ -7,6 +7,29 @@
 #include "game_session.h"
 #include "screen_reading.h"
 
+// A test fixture (on Base, a gtest fixture) that learns the data file's pictures, and from them
+// what the game's screens look like, once for its whole suite. k_ is null, with the reason in
+// data_error_, when the built data file cannot be read.
+template <class Base>
+class KnowsTheScreen : public Base {
+  protected:
+    static void SetUpTestSuite() {
+        data_ = new GameData;
+        if (data_->load(build_paths().build_dir, data_error_))
+            k_ = new ScreenKnowledge(learn_screens(*data_));
+    }
+    static void TearDownTestSuite() {
+        delete k_;
+        k_ = nullptr;
+        delete data_;
+        data_ = nullptr;
+    }
+
+    static inline GameData* data_ = nullptr;
+    static inline ScreenKnowledge* k_ = nullptr;
+    static inline std::string data_error_;
+};
+
 // Time limits. Generous: a loaded two-core machine runs the game and its X server slowly.
 inline constexpr double title_seconds = 60.0;
 inline constexpr double wave_start_seconds = 60.0;

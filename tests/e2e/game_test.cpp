@@ -33,20 +33,8 @@ void PrintTo(const GameScreen& screen, std::ostream* out) {
     *out << screen.name;
 }
 
-class GameBase : public ::testing::Test {
+class GameBase : public KnowsTheScreen<::testing::Test> {
   protected:
-    static void SetUpTestSuite() {
-        data_ = new GameData;
-        if (data_->load(build_paths().build_dir, data_error_))
-            k_ = new ScreenKnowledge(learn_screens(*data_));
-    }
-    static void TearDownTestSuite() {
-        delete k_;
-        k_ = nullptr;
-        delete data_;
-        data_ = nullptr;
-    }
-
     void start(const ScreenSetup& setup) {
         ASSERT_NE(k_, nullptr) << data_error_;
         std::string error;
@@ -73,15 +61,8 @@ class GameBase : public ::testing::Test {
         return peaks_above(corr, shot_likeness, shot_gap_frames);
     }
 
-    static GameData* data_;
-    static ScreenKnowledge* k_;
-    static std::string data_error_;
     GameSession session_;
 };
-
-GameData* GameBase::data_ = nullptr;
-ScreenKnowledge* GameBase::k_ = nullptr;
-std::string GameBase::data_error_;
 
 class Game : public GameBase, public ::testing::WithParamInterface<GameScreen> {
   protected:

@@ -49,20 +49,8 @@ bool has_field(const std::string& recording, const std::string& field) {
     return recording.find(" " + field) != std::string::npos;
 }
 
-class Recording : public ::testing::Test {
+class Recording : public KnowsTheScreen<::testing::Test> {
   protected:
-    static void SetUpTestSuite() {
-        data_ = new GameData;
-        if (data_->load(build_paths().build_dir, data_error_))
-            k_ = new ScreenKnowledge(learn_screens(*data_));
-    }
-    static void TearDownTestSuite() {
-        delete k_;
-        k_ = nullptr;
-        delete data_;
-        data_ = nullptr;
-    }
-
     // Holds a key down for a while, the game running.
     void hold(GameSession& s, const std::string& key, double seconds) {
         ASSERT_TRUE(s.display().key_down(key));
@@ -116,15 +104,7 @@ class Recording : public ::testing::Test {
         ASSERT_TRUE(s.press("Escape"));
         ASSERT_TRUE(s.game().wait_for_exit(exit_seconds)) << "Esc did not end the game";
     }
-
-    static GameData* data_;
-    static ScreenKnowledge* k_;
-    static std::string data_error_;
 };
-
-GameData* Recording::data_ = nullptr;
-ScreenKnowledge* Recording::k_ = nullptr;
-std::string Recording::data_error_;
 
 TEST_F(Recording, ReplayAndPlaybackOfARealGameTraceEveryPassAsTheGameDid) {
     ASSERT_NE(k_, nullptr) << data_error_;

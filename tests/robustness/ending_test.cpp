@@ -63,20 +63,8 @@ std::vector<std::string> own_lines(const std::string& err) {
     return lines;
 }
 
-class Ending : public ::testing::TestWithParam<EndingCase> {
+class Ending : public KnowsTheScreen<::testing::TestWithParam<EndingCase>> {
   protected:
-    static void SetUpTestSuite() {
-        data_ = new GameData;
-        if (data_->load(build_paths().build_dir, data_error_))
-            k_ = new ScreenKnowledge(learn_screens(*data_));
-    }
-    static void TearDownTestSuite() {
-        delete k_;
-        k_ = nullptr;
-        delete data_;
-        data_ = nullptr;
-    }
-
     // Brings the game to where the case ends it, and leaves it running.
     void reach(Where where) {
         ASSERT_NE(k_, nullptr) << data_error_;
@@ -104,15 +92,8 @@ class Ending : public ::testing::TestWithParam<EndingCase> {
         }
     }
 
-    static GameData* data_;
-    static ScreenKnowledge* k_;
-    static std::string data_error_;
     GameSession session_;
 };
-
-GameData* Ending::data_ = nullptr;
-ScreenKnowledge* Ending::k_ = nullptr;
-std::string Ending::data_error_;
 
 TEST_P(Ending, EndsWithinSecondsThroughTheGamesOwnShutdown) {
     const EndingCase& c = GetParam();
