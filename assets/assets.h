@@ -64,12 +64,10 @@ bool load_game_data();
 // Frees the data file at shutdown.
 void unload_game_data();
 
-// Latches the sprite sheet and the panic picture out of the loaded data file.
-void latch_pictures();
-// Cuts the 127 sprite regions of the sprite sheet into `sprites` and records the glyph advances.
-void cut_sprites();
-// Counts the sprites cut: 127 when every bitmap could be made.
-int sprites_made();
+// Latches the sprite sheet and the panic picture out of the loaded data file, cuts the 127 sprite
+// regions of the sprite sheet into `sprites` and records the glyph advances. False when a
+// sprite's bitmap could not be made.
+bool cut_sprites();
 // Destroys every sprite made, in sprite order, at shutdown.
 void destroy_sprites();
 

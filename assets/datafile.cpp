@@ -4,12 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,20 +71,16 @@ bool read_data_setting(DataSetting& setting, std::string& reason) {
 // an endless file is refused before a byte of it is read. Returns the descriptor, or -1 with the
 // reason.
 int open_data_file(std::string& reason) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = open(data_file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    std::uint64_t size = 0;
+    const int fd = open_regular_file(data_file_name, size, reason);
     if (fd < 0) {
-        reason = std::string(data_file_name) + ": cannot open: " + std::strerror(errno);
+        reason = std::string(data_file_name) + ": " + reason;
         return -1;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        reason = std::string(data_file_name) + ": not a regular file";
-    else if (info.st_size > data_file_limit)
-        reason = std::string(data_file_name) + ": larger than " +
-                 std::to_string(data_file_limit >> 20) + " MiB";
-    if (reason.empty())
+    if (size <= static_cast<std::uint64_t>(data_file_limit))
         return fd;
+    reason = std::string(data_file_name) + ": larger than " +
+             std::to_string(data_file_limit >> 20) + " MiB";
     close(fd);
     return -1;
 }
@@ -108,8 +102,6 @@ void report(const std::string& reason) {
 // they were, and could hang on one. Forked early, it brings up its own library with no display and
 // touches nothing of the game's.
 pid_t trial_child = -1;
-// Set once a trial has been started for this start-up, whether or not the fork succeeded.
-bool trial_begun = false;
 // The game's end of the socket on which the trial is told to begin; closing it ends the trial.
 int trial_go = -1;
 
@@ -134,7 +126,6 @@ bool try_data_file() {
     if (!game_data || !has_expected_objects(game_data))
         return false;
     set_palette(static_cast<RGB*>(game_data[game_palette].dat));
-    latch_pictures();
     cut_sprites();
     BITMAP* page = create_bitmap(640, 480);
     if (!page)
@@ -206,9 +197,9 @@ bool trial_passes() {
 } // namespace
 
 void begin_data_trial() {
-    if (trial_begun)
+    // A start-up that ended before it loaded the data file leaves its trial waiting for the next.
+    if (trial_child > 0)
         return;
-    trial_begun = true;
     int go_fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, go_fds) != 0)
         return;
@@ -230,32 +221,27 @@ void begin_data_trial() {
 }
 
 bool load_game_data() {
-    begin_data_trial();  // a no-op when start-up began it
-    trial_begun = false; // the next start-up, if any, forks its own
+    // Refused before the trial began: it is ended unused.
+    const auto refuse = [](const std::string& reason) {
+        report(reason);
+        end_trial_unused();
+        return false;
+    };
     DataSetting setting;
     std::string reason;
-    if (!read_data_setting(setting, reason)) {
-        report(reason);
-        end_trial_unused();
-        return false;
-    }
+    if (!read_data_setting(setting, reason))
+        return refuse(reason);
     const int fd = open_data_file(reason);
-    if (fd < 0) {
-        report(reason);
-        end_trial_unused();
-        return false;
-    }
+    if (fd < 0)
+        return refuse(reason);
     // A checksum in the setting catches damage the loader would not notice (a changed pixel or a
     // flipped note) as well as damage that would crash it.
     const bool matches =
         setting.sha256.empty() || sha256_of_descriptor(fd, data_file_limit) == setting.sha256;
     close(fd);
-    if (!matches) {
-        report(std::string(data_file_name) + ": not the file whose checksum " + setting_file_name +
-               " names");
-        end_trial_unused();
-        return false;
-    }
+    if (!matches)
+        return refuse(std::string(data_file_name) + ": not the file whose checksum " +
+                      setting_file_name + " names");
     if (!trial_passes()) {
         report(std::string(data_file_name) + ": damaged or not a data file of this game");
         return false;

@@ -9,34 +9,30 @@ std::array<Glyph, glyph_count> glyphs{};
 
 namespace {
 
-void cut_one(int entry, int src_x, int src_y, int w, int h) {
+// False when the bitmap cannot be made.
+bool cut_one(int entry, int src_x, int src_y, int w, int h) {
     sprites[entry] = create_bitmap(w, h);
+    if (!sprites[entry])
+        return false;
     blit(sprite_sheet, sprites[entry], src_x, src_y, 0, 0, w, h);
+    return true;
 }
 
 } // namespace
 
-void cut_sprites() {
-    for (const SpriteRun& run : sprite_runs)
-        for (int k = 0; k < run.count; ++k)
-            cut_one(run.first + k, run.src_x + k * run.step_x, run.src_y, run.w, run.h);
-    for (int k = 0; k < glyph_count; ++k) {
-        const GlyphRegion& g = glyph_regions[k];
-        cut_one(first_glyph_sprite + k, g.src_x, g.src_y, g.w, g.h);
-        glyphs[k].glyph_advance = g.w + 1;
-    }
-}
-
-void latch_pictures() {
+bool cut_sprites() {
     sprite_sheet = data_bitmap(sprite_sheet_object);
     panic_picture = data_bitmap(panic_picture_object);
-}
-
-int sprites_made() {
-    int made = 0;
-    for (BITMAP* sprite : sprites)
-        made += sprite != nullptr;
-    return made;
+    bool all_made = true;
+    for (const SpriteRun& run : sprite_runs)
+        for (int k = 0; k < run.count; ++k)
+            all_made &= cut_one(run.first + k, run.src_x + k * run.step_x, run.src_y, run.w, run.h);
+    for (int k = 0; k < glyph_count; ++k) {
+        const GlyphRegion& g = glyph_regions[k];
+        all_made &= cut_one(first_glyph_sprite + k, g.src_x, g.src_y, g.w, g.h);
+        glyphs[k].glyph_advance = g.w + 1;
+    }
+    return all_made;
 }
 
 void destroy_sprites() {

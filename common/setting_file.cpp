@@ -67,29 +67,41 @@ std::size_t find_key(const std::vector<SettingKey>& keys, const std::string& sec
 
 } // namespace
 
-bool read_small_file(const std::string& path, std::size_t limit, std::string& text,
-                     std::string& reason) {
+int open_regular_file(const std::string& path, std::uint64_t& size, std::string& reason) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         reason = std::string("cannot open: ") + std::strerror(errno);
-        return false;
+        return -1;
     }
     struct stat info {};
-    bool good = fstat(fd, &info) == 0;
-    if (!good)
-        reason = std::string("cannot examine: ") + std::strerror(errno);
-    else if (!S_ISREG(info.st_mode))
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         reason = "not a regular file";
-    else if (static_cast<unsigned long long>(info.st_size) > limit)
+        close(fd);
+        return -1;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return fd;
+}
+
+bool read_small_file(const std::string& path, std::size_t limit, std::string& text,
+                     std::string& reason) {
+    text.clear();
+    reason.clear();
+    std::uint64_t size = 0;
+    const int fd = open_regular_file(path, size, reason);
+    if (fd < 0)
+        return false;
+    if (size > limit) {
         reason = "larger than " + std::to_string(limit) + " bytes";
+        close(fd);
+        return false;
+    }
     // Room for the size it has and one byte more, growing up to one byte past the limit: a file
     // still growing while it is read is caught too.
-    text.clear();
-    if (good && reason.empty())
-        text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    text.resize(static_cast<std::size_t>(size) + 1);
     std::size_t got = 0;
-    while (good && reason.empty() && got < limit + 1) {
+    while (reason.empty() && got < limit + 1) {
         if (got == text.size())
             text.resize(std::min(limit + 1, 2 * text.size()));
         const ssize_t n = read(fd, &text[got], text.size() - got);

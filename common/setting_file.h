@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ using SettingValues = std::vector<std::optional<std::string>>;
 bool read_setting_file(const std::string& path, const std::vector<SettingKey>& keys,
                        SettingValues& values, std::string& error,
                        std::size_t limit = setting_file_limit);
+
+// Opens the file at path for reading, but only a regular file: it is opened without blocking and
+// examined before a byte is read, so a FIFO, a device or a directory is refused at once. Returns
+// the descriptor and the file's size, or -1 with the reason ("not a regular file", ...).
+int open_regular_file(const std::string& path, std::uint64_t& size, std::string& reason);
 
 // Reads the whole file at path into text, but only a regular file of at most `limit` bytes: it is
 // opened without blocking and examined before a byte is read, so a FIFO, a device or a directory

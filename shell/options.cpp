@@ -60,17 +60,11 @@ bool value_option(const std::vector<std::string>& args, std::size_t& i, const st
     return true;
 }
 
-// A whole number from 1 to scale_limit, in plain digits.
+// A whole number from 1 to scale_limit, in at most three plain digits.
 bool parse_scale(const std::string& text, std::int32_t& scale) {
-    if (text.empty() || text.size() > 3)
-        return false;
     std::int32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > scale_limit)
+    if (text.size() > 3 || text[0] == '-' || !parse_plain_int(text, value) || value < 1 ||
+        value > scale_limit)
         return false;
     scale = value;
     return true;

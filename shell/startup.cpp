@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int sprites_cut = 127;
-
 // Every later step draws on both pages and all 127 sprites: without memory for them there is no
 // game to run.
 int fail_for_memory() {
@@ -67,9 +65,7 @@ int startup() {
     if (!pages[0] || !pages[1])
         return fail_for_memory();
     clip_pages(0);
-    latch_pictures();
-    cut_sprites();
-    if (sprites_made() != sprites_cut)
+    if (!cut_sprites())
         return fail_for_memory();
     platform_play_music(static_cast<MIDI*>(game_data[music].dat));
     clear_keybuf();

@@ -15,10 +15,6 @@ namespace {
 // Kills the HUD's wave gauge shows on the title screen, before the first wave's set-up.
 constexpr std::int32_t title_kills = 40;
 
-} // namespace
-
-namespace {
-
 // The per-slot set-up of the new wave, slot by slot, with its draws in slot order.
 void set_up_enemies() {
     for (int e = 0; e < enemy_slots; ++e) {
