@@ -22,29 +22,33 @@ def read_layers(path):
     return order, allowed
 
 
+def game_files(root, folders):
+    """(folder, "folder/file") for every source file and header of the folders, in a fixed order."""
+    for folder in folders:
+        for entry in sorted(os.listdir(os.path.join(root, folder))):
+            if entry.endswith((".cpp", ".h")):
+                yield folder, folder + "/" + entry
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
     order, allowed = read_layers(os.path.join(root, "tests", "layers.txt"))
     rank = {folder: i for i, folder in enumerate(order)}
     faults = []
     used = set()
-    for folder in order:
-        for entry in sorted(os.listdir(os.path.join(root, folder))):
-            if not entry.endswith((".cpp", ".h")):
-                continue
-            rel = folder + "/" + entry
-            with open(os.path.join(root, rel)) as f:
-                for number, line in enumerate(f, 1):
-                    m = re.match(r'\s*#\s*include\s+"((\w+)/[\w.]+)"', line)
-                    if not m or m.group(2) not in rank or rank[m.group(2)] >= rank[folder]:
-                        continue
-                    for key in ((rel, m.group(1)), ("*", m.group(1))):
-                        if key in allowed:
-                            used.add(key)
-                            break
-                    else:
-                        faults.append("%s:%d: includes %s from a folder above %s/" %
-                                      (rel, number, m.group(1), folder))
+    for folder, rel in game_files(root, order):
+        with open(os.path.join(root, rel)) as f:
+            for number, line in enumerate(f, 1):
+                m = re.match(r'\s*#\s*include\s+"((\w+)/[\w.]+)"', line)
+                if not m or m.group(2) not in rank or rank[m.group(2)] >= rank[folder]:
+                    continue
+                for key in ((rel, m.group(1)), ("*", m.group(1))):
+                    if key in allowed:
+                        used.add(key)
+                        break
+                else:
+                    faults.append("%s:%d: includes %s from a folder above %s/" %
+                                  (rel, number, m.group(1), folder))
     for file, header in sorted(allowed - used):
         faults.append("tests/layers.txt: %s -> %s is allowed but no longer used" % (file, header))
     for fault in faults:

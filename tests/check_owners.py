@@ -13,7 +13,8 @@ import os
 import re
 import sys
 
-GAME_FOLDERS = ["shell", "assets", "waves", "player", "backgrounds", "screens", "common"]
+from check_layers import game_files, read_layers
+
 ASSIGN = r"(?:=(?!=)|\+=|-=|\*=|/=|%=|\|=|&=|\^=|<<=|>>=|\+\+|--)"
 MUTATING_CALLS = r"(?:store|exchange|fetch_add|fetch_sub|fill|swap)"
 
@@ -57,40 +58,38 @@ def binds_non_const(name, line):
     return False
 
 
-def declared_globals(root):
+def declared_globals(root, folders):
     names = set()
-    for folder in GAME_FOLDERS:
-        for entry in sorted(os.listdir(os.path.join(root, folder))):
-            if entry.endswith(".h"):
-                with open(os.path.join(root, folder, entry)) as f:
-                    text = strip_comments_and_strings(f.read())
-                for m in re.finditer(r"^\s*extern\s+[^;(]*?(\w+)\s*(?:\[[^\]]*\])?\s*;", text, re.M):
-                    names.add(m.group(1))
+    for _, rel in game_files(root, folders):
+        if rel.endswith(".h"):
+            with open(os.path.join(root, rel)) as f:
+                text = strip_comments_and_strings(f.read())
+            for m in re.finditer(r"^\s*extern\s+[^;(]*?(\w+)\s*(?:\[[^\]]*\])?\s*;", text, re.M):
+                names.add(m.group(1))
     return names
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
     table = read_table(os.path.join(root, "tests", "owners.txt"))
+    # The game's folders are the ones the layer order lists.
+    folders, _ = read_layers(os.path.join(root, "tests", "layers.txt"))
+    declared = declared_globals(root, folders)
     faults = []
-    for name in sorted(declared_globals(root) - set(table)):
+    for name in sorted(declared - set(table)):
         faults.append("%s: a global with no owner in tests/owners.txt" % name)
-    for name in sorted(set(table) - declared_globals(root)):
+    for name in sorted(set(table) - declared):
         faults.append("%s: in tests/owners.txt but declared by no game header" % name)
     patterns = {name: write_patterns(name) for name in table}
-    for folder in GAME_FOLDERS:
-        for entry in sorted(os.listdir(os.path.join(root, folder))):
-            if not entry.endswith((".cpp", ".h")):
+    for folder, rel in game_files(root, folders):
+        with open(os.path.join(root, rel)) as f:
+            lines = strip_comments_and_strings(f.read()).split("\n")
+        for name, (owner, also) in table.items():
+            if folder == owner or rel in also:
                 continue
-            rel = folder + "/" + entry
-            with open(os.path.join(root, rel)) as f:
-                lines = strip_comments_and_strings(f.read()).split("\n")
-            for name, (owner, also) in table.items():
-                if folder == owner or rel in also:
-                    continue
-                for number, line in enumerate(lines, 1):
-                    if any(p.search(line) for p in patterns[name]) or binds_non_const(name, line):
-                        faults.append("%s:%d: writes %s, which %s/ owns" % (rel, number, name, owner))
+            for number, line in enumerate(lines, 1):
+                if any(p.search(line) for p in patterns[name]) or binds_non_const(name, line):
+                    faults.append("%s:%d: writes %s, which %s/ owns" % (rel, number, name, owner))
     for fault in faults:
         print(fault)
     return 1 if faults else 0

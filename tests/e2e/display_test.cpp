@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -22,30 +21,11 @@ constexpr std::int32_t same_pages_passes = 250;
 
 // A frame as the replay tool writes it: 640x480 palette indices.
 bool read_frame(const std::string& path, std::vector<std::uint8_t>& indices) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    PngImage image;
+    if (!read_png(path, image, true) || image.w != 640 || image.h != 480 || image.indices.empty())
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    const bool paletted = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-                          png_get_bit_depth(png, info) == 8 &&
-                          png_get_image_width(png, info) == 640 &&
-                          png_get_image_height(png, info) == 480;
-    if (paletted) {
-        indices.assign(640 * 480, 0);
-        for (std::size_t y = 0; y < 480; ++y)
-            png_read_row(png, &indices[y * 640], nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return paletted;
+    indices = std::move(image.indices);
+    return true;
 }
 
 std::string describe(const std::vector<WindowPlace>& windows) {
@@ -111,37 +91,33 @@ bool reach_first_page(GameSession& session, const ScreenKnowledge& k, std::strin
     return false;
 }
 
-bool ends_on_escape(GameSession& session) {
-    session.display().key_down("Escape");
-    session.game().thaw();
-    const bool ended = session.game().wait_for_exit(exit_seconds);
-    session.display().key_up("Escape");
-    return ended;
-}
-
-class Display : public ::testing::Test {
+class Display : public KnowsTheScreen<::testing::Test> {
   protected:
     static void SetUpTestSuite() {
-        data_ = new GameData;
-        if (!data_->load(build_paths().build_dir, error_))
+        KnowsTheScreen::SetUpTestSuite();
+        if (!k_)
             return;
-        k_ = new ScreenKnowledge(learn_screens(*data_));
         // The pages the game's own code draws over its first passes, headless.
         const fs::path dir =
             fs::temp_directory_path() / ("snoff-e2e-frames-" + std::to_string(getpid()));
         fs::create_directories(dir);
+        read_frames(dir);
+        fs::remove_all(dir);
+    }
+    static void read_frames(const fs::path& dir) {
         ChildOptions options;
         options.argv = {SNOFF_REPLAY, "--passes", std::to_string(same_pages_passes), "--frames",
                         dir.string()};
         options.cwd = build_paths().build_dir;
         if (run_command(options, 60.0) != 0) {
-            error_ = "snoff-replay could not write its frames";
+            frames_error_ = "snoff-replay could not write its frames";
             return;
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
             std::vector<std::uint8_t> indices;
             if (!read_frame(entry.path().string(), indices)) {
-                error_ = "cannot read " + entry.path().string();
+                frames_error_ = "cannot read " + entry.path().string();
+                frames_.clear();
                 return;
             }
             Frame frame;
@@ -150,19 +126,15 @@ class Display : public ::testing::Test {
                 frame.rgb.push_back(data_->screen_rgb(index));
             frames_.push_back(std::move(frame));
         }
-        fs::remove_all(dir);
     }
     static void TearDownTestSuite() {
         frames_.clear();
-        delete k_;
-        k_ = nullptr;
-        delete data_;
-        data_ = nullptr;
+        KnowsTheScreen::TearDownTestSuite();
     }
 
     void SetUp() override {
-        ASSERT_NE(k_, nullptr) << error_;
-        ASSERT_FALSE(frames_.empty()) << error_;
+        ASSERT_NE(k_, nullptr) << data_error_;
+        ASSERT_FALSE(frames_.empty()) << frames_error_;
     }
 
     // The pass whose page the game's code drew exactly as `page` shows, or -1.
@@ -178,6 +150,7 @@ class Display : public ::testing::Test {
         std::size_t best = page.rgb.size() + 1;
         std::int32_t best_pass = -1;
         std::size_t first = 0;
+        const Frame* nearest = &frames_[0];
         for (const Frame& frame : frames_) {
             std::size_t differ = 0;
             std::size_t at = 0;
@@ -189,6 +162,7 @@ class Display : public ::testing::Test {
                 best = differ;
                 best_pass = frame.pass;
                 first = at;
+                nearest = &frame;
             }
         }
         char text[160];
@@ -196,7 +170,7 @@ class Display : public ::testing::Test {
             text, sizeof text,
             "nearest: pass %d, %zu pixels differ, the first at (%zu, %zu): %06x, not %06x",
             static_cast<int>(best_pass), best, first % 640, first / 640, page.rgb[first],
-            frames_[0].rgb[first]);
+            nearest->rgb[first]);
         return text;
     }
 
@@ -204,16 +178,9 @@ class Display : public ::testing::Test {
         std::int32_t pass = 0;
         std::vector<std::uint32_t> rgb;
     };
-    static GameData* data_;
-    static ScreenKnowledge* k_;
-    static std::vector<Frame> frames_;
-    static std::string error_;
+    static inline std::vector<Frame> frames_;
+    static inline std::string frames_error_;
 };
-
-GameData* Display::data_ = nullptr;
-ScreenKnowledge* Display::k_ = nullptr;
-std::vector<Display::Frame> Display::frames_;
-std::string Display::error_;
 
 struct PageCase {
     const char* name;
@@ -408,25 +375,25 @@ TEST_F(Display, F11SwitchesBetweenWindowAndFullscreenAndTheLastChoiceIsRemembere
     EXPECT_NE(remembered().find("mode = window\n"), std::string::npos) << remembered();
     ASSERT_TRUE(session.press("F11"));
     EXPECT_TRUE(shows(fullscreen, true)) << "F11 did not fill the screen again: " << error;
-    ASSERT_TRUE(ends_on_escape(session));
+    ASSERT_TRUE(end_on_held_escape(session));
 
     // The next run starts as the last one was left...
     ASSERT_TRUE(session.start_built_game(error)) << error;
     EXPECT_TRUE(shows(fullscreen, true)) << "the fullscreen choice was not remembered: " << error;
-    ASSERT_TRUE(ends_on_escape(session));
+    ASSERT_TRUE(end_on_held_escape(session));
     // ...unless the command line says otherwise, for that run only.
     ASSERT_TRUE(
         session.start_game(build_paths().game, build_paths().build_dir, error, {"--window"}))
         << error;
     EXPECT_TRUE(shows(window, false)) << "--window did not win: " << error;
-    ASSERT_TRUE(ends_on_escape(session));
+    ASSERT_TRUE(end_on_held_escape(session));
     EXPECT_NE(remembered().find("mode = fullscreen\n"), std::string::npos) << remembered();
 
     // A damaged choice: one line says so, and the game starts in a window all the same.
     std::ofstream(file) << "[display]\nmode = big\n";
     ASSERT_TRUE(session.start_built_game(error)) << error;
     EXPECT_TRUE(shows(window, false)) << "no window after a damaged choice: " << error;
-    ASSERT_TRUE(ends_on_escape(session));
+    ASSERT_TRUE(end_on_held_escape(session));
     const std::string note = game_lines(session.game_stderr());
     EXPECT_EQ(std::count(note.begin(), note.end(), '\n'), 1) << session.game_stderr();
     EXPECT_NE(note.find(file + ":2:"), std::string::npos) << note;

@@ -2,6 +2,8 @@
 #include "game_steps.h"
 
 #include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -49,6 +51,33 @@ bool start_wave_zero(GameSession& session, const ScreenKnowledge& k, WaveStart& 
     if (!started)
         error = "the title did not go with space held: " + error;
     return started;
+}
+
+bool show_panic(GameSession& session, const ScreenKnowledge& k, Screenshot& shot,
+                std::string& error) {
+    if (!session.press("F1")) {
+        error = "F1 could not be pressed";
+        return false;
+    }
+    const auto panic_shows = [&](const Screenshot& s) { return panic_match(s, k) > 0.99; };
+    return session.wait_until(panic_shows, shot, 10.0, error);
+}
+
+bool end_on_held_escape(GameSession& session) {
+    if (!session.display().key_down("Escape"))
+        return false;
+    session.game().thaw();
+    const bool ended = session.game().wait_for_exit(exit_seconds);
+    session.display().key_up("Escape");
+    return ended;
+}
+
+void expect_ends_on_escape(GameSession& session) {
+    ASSERT_TRUE(session.press("Escape"));
+    ASSERT_TRUE(session.game().wait_for_exit(exit_seconds)) << "the game did not end on Esc";
+    const int status = session.game().status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+    EXPECT_TRUE(session.game().group_is_gone()) << "a process of the game is left";
 }
 
 bool reach_game_over(GameSession& session, const ScreenKnowledge& k, std::string& error) {

@@ -53,6 +53,18 @@ struct WaveStart {
 bool start_wave_zero(GameSession& session, const ScreenKnowledge& k, WaveStart& start,
                      std::string& error);
 
+// Presses F1 and waits until the panic picture fills the screen (`shot`); the game runs on.
+bool show_panic(GameSession& session, const ScreenKnowledge& k, Screenshot& shot,
+                std::string& error);
+
+// Holds Esc down while the game runs until it ends: held, Esc also leaves the panic screen, and
+// is still down when the pass tests it. False when the game did not end in time.
+bool end_on_held_escape(GameSession& session);
+
+// Presses Esc and checks, as gtest failures, that the game ends with status 0 and leaves no
+// process behind.
+void expect_ends_on_escape(GameSession& session);
+
 // Runs the game until the HUD shows six lives lost (the ship is left alone, so the enemies and
 // the draining energy take them); the game is left running.
 bool reach_game_over(GameSession& session, const ScreenKnowledge& k, std::string& error);

@@ -190,11 +190,8 @@ TEST_P(Game, F1ShowsPanicPictureAndSilencesMusicUntilKey) {
     const Listening before = listen(session_, 0.2, 1.5);
     ASSERT_LE(before.silent_fraction, 0.2) << "no tune to start with; " << describe_levels(before);
 
-    ASSERT_TRUE(session_.press("F1"));
     Screenshot panic;
-    const auto panic_shows = [&](const Screenshot& s) { return panic_match(s, *k_) > 0.99; };
-    ASSERT_TRUE(session_.wait_until(panic_shows, panic, 10.0, error))
-        << "no panic picture: " << error;
+    ASSERT_TRUE(show_panic(session_, *k_, panic, error)) << "no panic picture: " << error;
     // The tune's last notes die away (slow ones take most of a second), then nothing.
     const Listening during = listen(session_, 1.2, 1.5);
     EXPECT_EQ(during.silent_fraction, 1.0) << describe_levels(during);
@@ -262,17 +259,9 @@ TEST_P(EscKey, EndsWithStatusZeroAndNoProcessLeft) {
         session_.game().thaw();
         pause_for(0.5);
     }
-    if (from == EscFrom::panic) {
-        ASSERT_TRUE(session_.press("F1"));
-        const auto panic_shows = [&](const Screenshot& s) { return panic_match(s, *k_) > 0.99; };
-        ASSERT_TRUE(session_.wait_until(panic_shows, shot, 10.0, error)) << error;
-    }
-    // Held down: Esc also leaves the panic screen, and is still down when the pass tests it.
-    ASSERT_TRUE(session_.display().key_down("Escape"));
-    session_.game().thaw();
-    const bool ended = session_.game().wait_for_exit(exit_seconds);
-    session_.display().key_up("Escape");
-    ASSERT_TRUE(ended) << "the game did not end on Esc";
+    if (from == EscFrom::panic)
+        ASSERT_TRUE(show_panic(session_, *k_, shot, error)) << error;
+    ASSERT_TRUE(end_on_held_escape(session_)) << "the game did not end on Esc";
     const int status = session_.game().status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
     EXPECT_TRUE(session_.game().group_is_gone()) << "a process of the game is left";

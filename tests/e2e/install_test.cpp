@@ -8,7 +8,6 @@
 #include <png.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "game_steps.h"
 #include "installed_files.h"
@@ -31,32 +30,6 @@ bool install_into(const std::string& prefix, const std::string& log) {
 bool is_executable(const fs::path& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR);
-}
-
-struct PngHeader {
-    std::uint32_t w = 0, h = 0;
-    int colour_type = -1;
-};
-
-bool read_png_header(const std::string& path, PngHeader& header) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    header.w = png_get_image_width(png, info);
-    header.h = png_get_image_height(png, info);
-    header.colour_type = png_get_color_type(png, info);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return true;
 }
 
 // The entries of the [Desktop Entry] group as "Key=Value" lines.
@@ -120,9 +93,9 @@ TEST_F(Install, PutsEveryFileInPlace) {
 
     for (std::uint32_t size : {32u, 64u, 128u}) {
         const std::string dir = std::to_string(size) + "x" + std::to_string(size);
-        PngHeader header;
-        ASSERT_TRUE(read_png_header(
-            (prefix_ / "share/icons/hicolor" / dir / "apps/snoff.png").string(), header))
+        PngImage header;
+        ASSERT_TRUE(read_png((prefix_ / "share/icons/hicolor" / dir / "apps/snoff.png").string(),
+                             header, false))
             << "no " << dir << " icon";
         EXPECT_EQ(header.w, size);
         EXPECT_EQ(header.h, size);
@@ -150,11 +123,7 @@ TEST_F(Install, LauncherRunsTheGameFromAnywhere) {
     const Listening tune = listen(session_, 0.2, 1.5);
     EXPECT_LE(tune.silent_fraction, 0.2) << "no tune; " << describe_levels(tune);
 
-    ASSERT_TRUE(session_.press("Escape"));
-    ASSERT_TRUE(session_.game().wait_for_exit(exit_seconds)) << "the game did not end on Esc";
-    const int status = session_.game().status();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
-    EXPECT_TRUE(session_.game().group_is_gone());
+    ASSERT_NO_FATAL_FAILURE(expect_ends_on_escape(session_));
 }
 
 } // namespace

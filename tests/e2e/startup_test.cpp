@@ -48,12 +48,19 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingDataCase{"SettingAndPatchesOnly", {"snoff.cfg", "patches.dat"}}),
     [](const ::testing::TestParamInfo<MissingDataCase>& info) { return info.param.name; });
 
-TEST(Startup, NoDisplayGivesOneLineOnStderrAndStatusOne) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("snoff-e2e-nodisplay-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+// What a start-up without a display left: its standard output and error.
+struct NoDisplayRun {
+    std::string out;
+    std::string err;
+};
+
+// Runs the game with `args` in `folder`, with no display named; it must end by itself with
+// status 1, not by a crash.
+void run_without_display(const fs::path& folder, const std::vector<std::string>& args,
+                         NoDisplayRun& run) {
     ChildOptions options;
     options.argv = {build_paths().game};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
     options.cwd = folder.string();
     options.unset_env = {"DISPLAY"};
     options.stdout_path = (folder / "out").string();
@@ -64,12 +71,22 @@ TEST(Startup, NoDisplayGivesOneLineOnStderrAndStatusOne) {
     const int status = game.status();
     // A plain exit, not a crash.
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_status(status);
-    const std::string err = read_file(options.stderr_path);
+    run.out = read_file(options.stdout_path);
+    run.err = read_file(options.stderr_path);
+}
+
+TEST(Startup, NoDisplayGivesOneLineOnStderrAndStatusOne) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("snoff-e2e-nodisplay-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    NoDisplayRun run;
+    ASSERT_NO_FATAL_FAILURE(run_without_display(folder, {}, run));
+    const std::string& err = run.err;
     ASSERT_FALSE(err.empty()) << "no message";
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(err.back(), '\n') << err;
     EXPECT_NE(err.find("DISPLAY"), std::string::npos) << "the message does not say why: " << err;
-    EXPECT_EQ(read_file(options.stdout_path), "");
+    EXPECT_EQ(run.out, "");
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u)
             << "a core dump: " << entry.path();
@@ -84,23 +101,13 @@ TEST(Startup, UnusableDataFolderGivesOneLineNamingItAndStatusOne) {
     fs::create_directories(folder);
     std::ofstream((folder / "a-file").string()) << "not a folder\n";
     for (const std::string& dir : {(folder / "missing").string(), (folder / "a-file").string()}) {
-        ChildOptions options;
-        options.argv = {build_paths().game, "--data-dir", dir};
-        options.cwd = folder.string();
         // Without a display any start-up would fail too, but not with this message.
-        options.unset_env = {"DISPLAY"};
-        options.stdout_path = (folder / "out").string();
-        options.stderr_path = (folder / "err").string();
-        ChildProcess game;
-        ASSERT_TRUE(game.start(options));
-        ASSERT_TRUE(game.wait_for_exit(exit_seconds)) << "the game kept running";
-        const int status = game.status();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_status(status);
-        const std::string err = read_file(options.stderr_path);
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_NE(err.find(dir), std::string::npos)
-            << "the message does not name " << dir << ": " << err;
-        EXPECT_EQ(read_file(options.stdout_path), "");
+        NoDisplayRun run;
+        ASSERT_NO_FATAL_FAILURE(run_without_display(folder, {"--data-dir", dir}, run));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(dir), std::string::npos)
+            << "the message does not name " << dir << ": " << run.err;
+        EXPECT_EQ(run.out, "");
     }
     fs::remove_all(folder);
 }

@@ -93,6 +93,34 @@ bool write_png(const Screenshot& shot, const std::string& path) {
     return std::fclose(file) == 0;
 }
 
+bool read_png(const std::string& path, PngImage& image, bool with_indices) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    image.w = png_get_image_width(png, info);
+    image.h = png_get_image_height(png, info);
+    image.colour_type = png_get_color_type(png, info);
+    image.bit_depth = png_get_bit_depth(png, info);
+    image.indices.clear();
+    if (with_indices && image.colour_type == PNG_COLOR_TYPE_PALETTE && image.bit_depth == 8) {
+        image.indices.assign(static_cast<std::size_t>(image.w) * image.h, 0);
+        for (std::size_t y = 0; y < image.h; ++y)
+            png_read_row(png, &image.indices[y * image.w], nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
 bool VirtualDisplay::start(const std::string& work_dir, std::int32_t width, std::int32_t height) {
     work_dir_ = work_dir;
     for (std::int32_t n = first_display; n <= last_display; ++n) {
@@ -258,25 +286,75 @@ bool VirtualDisplay::pointer_place(std::int32_t& x, std::int32_t& y) {
     return true;
 }
 
+namespace {
+
+// The top-level windows of the display, bottom first.
+bool top_level_windows(Display* d, std::vector<Window>& windows) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return false;
+    windows.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return true;
+}
+
+} // namespace
+
 bool VirtualDisplay::shown_windows(std::vector<WindowPlace>& windows, std::string& error) {
     windows.clear();
     if (!connect(error))
         return false;
     Display* d = static_cast<Display*>(connection_);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+    std::vector<Window> all;
+    if (!top_level_windows(d, all)) {
         error = "cannot list the windows of display " + name_;
         return false;
     }
-    for (unsigned int i = 0; i < count; ++i) {
+    for (Window w : all) {
         XWindowAttributes a{};
-        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+        if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
             windows.push_back({a.x, a.y, a.width, a.height});
     }
-    if (children)
-        XFree(children);
     return true;
+}
+
+bool VirtualDisplay::click_close_button(std::string& error) {
+    if (!connect(error))
+        return false;
+    Display* d = static_cast<Display*>(connection_);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    std::vector<Window> all;
+    if (!top_level_windows(d, all)) {
+        error = "cannot list the windows of display " + name_;
+        return false;
+    }
+    int sent = 0;
+    for (Window w : all) {
+        Atom* asked = nullptr;
+        int asked_count = 0;
+        if (!XGetWMProtocols(d, w, &asked, &asked_count))
+            continue;
+        for (int a = 0; a < asked_count; ++a) {
+            if (asked[a] != delete_window)
+                continue;
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = w;
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(delete_window);
+            event.xclient.data.l[1] = CurrentTime;
+            sent += XSendEvent(d, w, False, NoEventMask, &event) != 0;
+        }
+        XFree(asked);
+    }
+    XFlush(d);
+    if (sent == 0)
+        error = "no window asks for WM_DELETE_WINDOW";
+    return sent > 0;
 }

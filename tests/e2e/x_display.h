@@ -23,6 +23,17 @@ struct Screenshot {
 // Writes a screenshot as a PNG, for looking at what a failed test saw.
 bool write_png(const Screenshot& shot, const std::string& path);
 
+// What a PNG file says of itself, and the palette indices of an 8-bit paletted image.
+struct PngImage {
+    std::uint32_t w = 0;
+    std::uint32_t h = 0;
+    int colour_type = -1;
+    int bit_depth = 0;
+    std::vector<std::uint8_t> indices; // row after row; only when asked for and paletted
+};
+// Reads a PNG's header, and with `with_indices` the pixels of an 8-bit paletted image.
+bool read_png(const std::string& path, PngImage& image, bool with_indices);
+
 // A top-level window as the X server places it.
 struct WindowPlace {
     std::int32_t x = 0;
@@ -69,6 +80,11 @@ class VirtualDisplay {
 
     // The top-level windows that are on the screen (mapped), bottom first.
     bool shown_windows(std::vector<WindowPlace>& windows, std::string& error);
+
+    // Sends what a window manager sends when the close button of a window is clicked: a
+    // WM_DELETE_WINDOW message, to every top-level window that asks for one (the game's is the
+    // only one). False, with a reason, when there was none.
+    bool click_close_button(std::string& error);
 
   private:
     bool xdotool(const std::vector<std::string>& args);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "game_steps.h"
 #include "installed_files.h"
@@ -111,11 +110,7 @@ TEST_F(PackagedGame, RunsToItsFirstFrameFromAnywhereAndEndsOnEsc) {
         << error;
     Screenshot shot;
     ASSERT_TRUE(reach_title(session_, k, shot, error)) << error;
-    ASSERT_TRUE(session_.press("Escape"));
-    ASSERT_TRUE(session_.game().wait_for_exit(exit_seconds)) << "the game did not end on Esc";
-    const int status = session_.game().status();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
-    EXPECT_TRUE(session_.game().group_is_gone());
+    ASSERT_NO_FATAL_FAILURE(expect_ends_on_escape(session_));
 
     // The game writes nothing: not into its installed tree, not where the player started it.
     EXPECT_EQ(everything_below(root_), list_.all);

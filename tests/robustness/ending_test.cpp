@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 
 #include "game_steps.h"
-#include "tests/robustness/close_button.h"
 
 namespace {
 
@@ -80,11 +79,7 @@ class Ending : public KnowsTheScreen<::testing::TestWithParam<EndingCase>> {
         session_.game().thaw();
         pause_for(0.3);
         if (where == Where::panic) {
-            ASSERT_TRUE(session_.press("F1"));
-            const auto panic_shows = [&](const Screenshot& s) {
-                return panic_match(s, *k_) > 0.99;
-            };
-            ASSERT_TRUE(session_.wait_until(panic_shows, shot, 10.0, error)) << error;
+            ASSERT_TRUE(show_panic(session_, *k_, shot, error)) << error;
             // Still in the wait a moment later: only a key or a request ends it.
             pause_for(0.3);
             ASSERT_TRUE(session_.screenshot(shot, error)) << error;
@@ -105,7 +100,7 @@ TEST_P(Ending, EndsWithinSecondsThroughTheGamesOwnShutdown) {
         ASSERT_EQ(::kill(session_.game().pid(), c.signal), 0);
         break;
     case How::close_button:
-        ASSERT_TRUE(click_close_button(session_.display().name(), error)) << error;
+        ASSERT_TRUE(session_.display().click_close_button(error)) << error;
         break;
     case How::display_killed:
         session_.display().end_server(SIGKILL);

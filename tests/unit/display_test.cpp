@@ -10,6 +10,7 @@
 
 #include "game_fixture.h"
 #include "shell/display.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -142,20 +143,16 @@ TEST(ShellDisplaySetting, LivesUnderTheXdgConfigFolderOrTheHomeFolder) {
 class ShellDisplaySettingFile : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "snoff-display-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/config/snoff/display.cfg";
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
     }
     void write_text(const std::string& text) {
         fs::create_directories(fs::path(path_).parent_path());
         std::ofstream(path_, std::ios::binary) << text;
     }
 
-    std::string dir_;
+    TempDir temp_{"snoff-display"};
+    std::string dir_ = temp_.path();
     std::string path_;
 };
 

@@ -9,29 +9,11 @@
 
 #include "game_fixture.h"
 #include "shell/recording.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder of the test's own, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "snoff-rec-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const {
-        return path_ + "/" + name;
-    }
-
-  private:
-    std::string path_;
-};
 
 std::string read_all(const std::string& path) {
     std::ifstream in(path);
@@ -79,7 +61,7 @@ TEST_F(InputSnapshot, EveryStepOfAPassReadsTheInputTakenAtItsStart) {
 }
 
 TEST(Recorder, WritesAPassOnlyWhenItsInputChangedOrTheTimerTicked) {
-    TempDir dir;
+    TempDir dir("snoff-rec");
     const std::string path = dir.file("game.rec");
     std::string error;
     {
@@ -170,7 +152,7 @@ TEST(GameTimer, TicksPastTheSecondChangeNothing) {
 }
 
 TEST(OutputFile, ANewFileOrAReplacedRegularFileOnly) {
-    TempDir dir;
+    TempDir dir("snoff-rec");
     std::string error;
     const std::string existing = dir.file("old.rec");
     std::ofstream(existing) << "kept";

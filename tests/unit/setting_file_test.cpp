@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "common/setting_file.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -155,22 +156,15 @@ TEST(SettingFile, RandomTextIsReadToTheEndAndNeverHalfTaken) {
 class SettingFileOnDisk : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/snoff-setting-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        for (const char* name : {"s.cfg", "fifo", "big"})
-            unlink((dir_ + "/" + name).c_str());
-        rmdir((dir_ + "/dir").c_str());
-        rmdir(dir_.c_str());
+        ASSERT_FALSE(dir_.empty());
     }
     std::string read(const std::string& path, std::string& error) {
         SettingValues values;
         read_setting_file(path, keys, values, error);
         return values[0].value_or("");
     }
-    std::string dir_;
+    TempDir temp_{"snoff-setting"};
+    std::string dir_ = temp_.path();
 };
 
 TEST_F(SettingFileOnDisk, ReadsARegularFile) {

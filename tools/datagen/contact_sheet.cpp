@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "art/sheet_layout.h"
+
 namespace {
 
 struct Region {
@@ -194,15 +196,19 @@ int main(int argc, char** argv) {
         if (on_floor)
             for (std::int32_t tx = 0; tx < scene->w; tx += 32)
                 for (std::int32_t ty = 0; ty < scene->h; ty += 32)
-                    blit(sheet, scene, 0, 192, tx, ty, 32, 32);
+                    blit(sheet, scene, floor_tile.x, floor_tile.y, tx, ty, 32, 32);
+        const auto small = [&](std::int32_t entry, std::int32_t x, std::int32_t y,
+                               std::int32_t size) {
+            const Spot at = entry_spot(entry);
+            masked_blit(sheet, scene, at.x, at.y, x, y, size, size);
+        };
         for (std::int32_t f = 0; f < 4; ++f)
-            masked_blit(sheet, scene, 32 * f, 160, 36 * f, 2, 32, 32);
-        masked_blit(sheet, scene, 16, 128, 148, 10, 16, 16);
+            small(40 + f, 36 * f, 2, 32);
+        small(45, 148, 10, 16);
         for (std::int32_t k = 0; k < 4; ++k)
-            masked_blit(sheet, scene, 32 + 16 * (k % 2), 128 + 16 * (k / 2), 172 + 20 * k, 10, 16,
-                        16);
-        masked_blit(sheet, scene, 0, 128, 252, 10, 16, 16);
-        masked_blit(sheet, scene, 0, 128, 268, 10, 16, 16);
+            small(56 + k, 172 + 20 * k, 10, 16);
+        small(44, 252, 10, 16);
+        small(44, 268, 10, 16);
         textout_ex(out, font,
                    on_floor ? "in play, 3x, on the tile floor: explosion 40-43, bullet 45, "
                               "stars 56-59, wave marks 44"
