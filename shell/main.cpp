@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <unistd.h>
 
 #include "shell/options.h"
@@ -20,24 +19,17 @@ struct RunFiles {
     Recorder recorder;
     std::FILE* trace = nullptr;
     std::string trace_path;
-    bool trace_failed = false;
     Script playback_script;
-    std::unique_ptr<ScriptPlayer> player;
+    bool playback = false;
 };
 
 RunFiles files;
-std::int64_t current_pass = 0;
-
-// The playback's input feed: the recording's input for the pass about to run.
-void feed_recording(PassInput& input) {
-    input = files.player->input_for(current_pass, game_pointer_x);
-}
 
 bool open_run_files(const GameOptions& options, std::string& error) {
     if (!options.playback_file.empty()) {
         if (!read_script_file(options.playback_file, files.playback_script, error))
             return false;
-        files.player = std::make_unique<ScriptPlayer>(files.playback_script);
+        files.playback = true;
     }
     if (!options.record_file.empty() &&
         !files.recorder.open(options.record_file, options.force, error))
@@ -51,17 +43,6 @@ bool open_run_files(const GameOptions& options, std::string& error) {
     return true;
 }
 
-void write_trace(std::int64_t pass, bool flush) {
-    if (!files.trace || files.trace_failed)
-        return;
-    const std::string line = trace_line(pass) + "\n";
-    if (std::fputs(line.c_str(), files.trace) == EOF || (flush && std::fflush(files.trace) != 0)) {
-        files.trace_failed = true;
-        std::fprintf(stderr, "snoff: cannot write the trace %s: %s\n", files.trace_path.c_str(),
-                     std::strerror(errno));
-    }
-}
-
 // Closes what the run wrote; false (after the message) when any of it was lost.
 bool close_run_files() {
     bool complete = true;
@@ -71,35 +52,37 @@ bool close_run_files() {
         complete = false;
     }
     if (files.trace) {
-        if (std::fclose(files.trace) != 0 && !files.trace_failed)
+        if (std::fclose(files.trace) != 0 && !trace_broken())
             std::fprintf(stderr, "snoff: cannot write the trace %s: %s\n", files.trace_path.c_str(),
                          std::strerror(errno));
-        complete = complete && !files.trace_failed;
+        complete = complete && !trace_broken();
         files.trace = nullptr;
     }
     return complete;
 }
 
-// The main loop, until Esc, a signal, the close button or a playback's end. Between two passes the
-// timer's ticks are applied (the recording's own in a playback), then the pass is recorded and
-// traced.
+// The main loop, until Esc, a signal, the close button or a playback's end.
 void run_main_loop() {
-    if (files.player) {
-        set_input_feed(feed_recording);
+    PassDriverSetup setup;
+    if (files.playback) {
+        setup.script = &files.playback_script;
+        setup.tick_source = TickSource::recording;
+        setup.end_with_script = true;
         platform_play_back();
     }
-    for (current_pass = 1;; ++current_pass) {
-        const bool go_on = run_pass();
-        std::int64_t ticks = platform_take_due_ticks();
-        if (files.player)
-            ticks = files.player->ticks_after();
-        apply_timer_ticks(ticks);
-        const bool last =
-            !go_on || platform_quit_requested() ||
-            (files.player && (current_pass >= files.player->last_pass() || platform_escape_held()));
-        files.recorder.record_pass(current_pass, pass_input, game_pointer_x, ticks, last);
-        write_trace(current_pass, ticks > 0 || last);
-        if (last)
+    if (files.recorder.is_open())
+        setup.recorder = &files.recorder;
+    setup.trace = files.trace;
+    start_passes(setup);
+    bool trace_reported = false;
+    for (;;) {
+        const PassOutcome done = run_next_pass();
+        if (trace_broken() && !trace_reported) {
+            trace_reported = true;
+            std::fprintf(stderr, "snoff: cannot write the trace %s: %s\n", files.trace_path.c_str(),
+                         std::strerror(errno));
+        }
+        if (done.last)
             return;
     }
 }

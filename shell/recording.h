@@ -130,6 +130,51 @@ class Recorder {
     std::int32_t pointer_ = 320;
 };
 
+// ---- Running passes: one pass and the work around it, the same for the game's loop, the replay
+// tool and any other platform's loop
+// --------------------------------------------------------------
+
+// Where the timer's ticks between two passes come from.
+enum class TickSource {
+    clock,     // the platform's timer, as counted since the last pass (the real game)
+    recording, // the script's own ticks= fields (a recording played back)
+    pass_rate, // one tick after every pass_rate-th pass (the replay tool's emulated machine)
+};
+
+struct PassDriverSetup {
+    // The input of every pass; null: the devices.
+    const Script* script = nullptr;
+    TickSource tick_source = TickSource::clock;
+    std::int32_t pass_rate = 250;
+    // Records each pass when set.
+    Recorder* recorder = nullptr;
+    // Trace lines go here when set: after every trace_every-th pass (0: none along the way) and
+    // always after the last. The file is flushed whenever the timer ticked and after the last
+    // pass, so a trace of a killed game stops at most a second short.
+    std::FILE* trace = nullptr;
+    std::int32_t trace_every = 1;
+    // The run ends after this pass; 0 for no limit.
+    std::int64_t pass_limit = 0;
+    // A playback: the run also ends after the script's last line, or when Esc is held on the
+    // keyboard (whatever the script says).
+    bool end_with_script = false;
+    // Called right after each pass has run, before its ticks: the replay tool writes the pass's
+    // frame here. False ends the run at once, with no ticks and no trace line for that pass.
+    bool (*after_pass)(std::int64_t pass) = nullptr;
+};
+
+struct PassOutcome {
+    std::int64_t pass = 0; // the pass just run
+    bool last = false;     // the run ends here: Esc, a quit request, a limit, or after_pass
+};
+
+// Starts a run from pass 1. The setup (and the script and files it names) must outlive the run.
+void start_passes(const PassDriverSetup& setup);
+// Runs the next pass and what follows it: the timer's ticks applied, the pass recorded, traced.
+PassOutcome run_next_pass();
+// True once a trace line could not be written; no more are written then.
+bool trace_broken();
+
 // ---- The trace line: the game's state after a pass, with hashes of the big tables
 // --------------
 

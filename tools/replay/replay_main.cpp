@@ -129,13 +129,6 @@ void print_paths() {
     std::printf("}\n");
 }
 
-// The script's player and the pass about to run: the input feed of every pass.
-ScriptPlayer* player = nullptr;
-std::int64_t current_pass = 0;
-void feed_script(PassInput& input) {
-    input = player->input_for(current_pass, game_pointer_x);
-}
-
 // Frames go out through the page-show hook: the last page shown by a pass is what it shows.
 BITMAP* shown_page = nullptr;
 void remember_shown_page(BITMAP* page) {
@@ -192,20 +185,37 @@ bool save_page_png(std::FILE* file, BITMAP* page, const RGB* palette) {
 }
 
 // A frame that cannot be written whole is removed, so that no half picture is left behind.
-bool write_frame(const std::string& dir, std::int64_t pass) {
+bool write_frame(const std::string& dir, std::int64_t pass, BITMAP* page) {
     char name[32];
     std::snprintf(name, sizeof name, "/pass-%07lld.png", static_cast<long long>(pass));
     const std::string path = dir + name;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    bool written = bitmap_color_depth(shown_page) == 8 &&
-                   save_page_png(file, shown_page, static_cast<RGB*>(game_data[game_palette].dat));
+    bool written = bitmap_color_depth(page) == 8 &&
+                   save_page_png(file, page, static_cast<RGB*>(game_data[game_palette].dat));
     written = std::fflush(file) == 0 && !std::ferror(file) && written;
     written = std::fclose(file) == 0 && written;
     if (!written)
         std::remove(path.c_str());
     return written;
+}
+
+// Writes the page each K-th drawn pass showed; false (after the message) when it cannot.
+const Options* frames = nullptr;
+std::int64_t drawn_passes = 0;
+int frames_status = 0;
+bool write_due_frame(std::int64_t pass) {
+    BITMAP* page = shown_page;
+    shown_page = nullptr;
+    if (skip_counter != 0 || !page || ++drawn_passes % frames->frames_every != 0)
+        return true;
+    if (write_frame(frames->frames_dir, pass, page))
+        return true;
+    std::fprintf(stderr, "snoff-replay: cannot write frames into %s: %s\n",
+                 shown_path(frames->frames_dir).c_str(), std::strerror(errno));
+    frames_status = 1;
+    return false;
 }
 
 // Standard output, once written: false (after the message) when any of it could not be written,
@@ -266,40 +276,27 @@ int main(int argc, char** argv) {
         return status;
     headless_on_show = remember_shown_page;
 
-    ScriptPlayer script_player(script);
-    player = &script_player;
-    set_input_feed(feed_script);
     if (options.passes == 0)
         std::printf("%s\n", trace_line(0).c_str());
 
-    std::int64_t drawn_passes = 0;
-    int status = 0;
-    for (std::int64_t pass = 1; pass <= options.passes; ++pass) {
-        current_pass = pass;
-        shown_page = nullptr;
-        const bool go_on = run_pass();
-        if (!options.frames_dir.empty() && skip_counter == 0 && shown_page) {
-            if (++drawn_passes % options.frames_every == 0 &&
-                !write_frame(options.frames_dir, pass)) {
-                std::fprintf(stderr, "snoff-replay: cannot write frames into %s: %s\n",
-                             shown_path(options.frames_dir).c_str(), std::strerror(errno));
-                status = 1;
-                break;
-            }
-        }
-        if (script.recording)
-            apply_timer_ticks(script_player.ticks_after());
-        else if (pass % options.pass_rate == 0)
-            timer_tick();
-        const bool last = pass == options.passes || !go_on;
-        if (last || (options.trace_every > 0 && pass % options.trace_every == 0))
-            std::printf("%s\n", trace_line(pass).c_str());
-        // A trace that can no longer be written is not run to its end.
-        if (!go_on || std::ferror(stdout))
-            break;
+    PassDriverSetup setup;
+    setup.script = &script;
+    setup.tick_source = script.recording ? TickSource::recording : TickSource::pass_rate;
+    setup.pass_rate = options.pass_rate;
+    setup.trace = stdout;
+    setup.trace_every = options.trace_every;
+    setup.pass_limit = options.passes;
+    if (!options.frames_dir.empty()) {
+        frames = &options;
+        setup.after_pass = write_due_frame;
     }
+    start_passes(setup);
+    // A trace that can no longer be written is not run to its end.
+    bool last = options.passes == 0;
+    while (!last && !trace_broken())
+        last = run_next_pass().last;
     shutdown();
     if (!output_written())
         return 1;
-    return status;
+    return frames_status;
 }
