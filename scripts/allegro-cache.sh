@@ -28,6 +28,12 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >&2
 }
 
+# Prints its arguments one a line: build options in a form that does not depend on how the
+# script breaks its lines.
+words() {
+    printf '%s\n' "$@"
+}
+
 # A short hash of everything on standard input: a cache key.
 key_of() {
     sha256sum | cut -c1-16

@@ -25,7 +25,8 @@ options="-DALLEGRO_USE_CONSTRUCTOR=0 -DSHARED=OFF -DCMAKE_BUILD_TYPE=Release
  -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF
  -DWANT_TESTS=OFF -DWANT_DOCS=OFF"
 compiler=$(emcc --version | head -n 1)
-key=$( (echo "$options"; echo "$compiler") | key_of)
+# shellcheck disable=SC2086 # one word an option
+key=$( (words $options; echo "$compiler") | key_of)
 prefix=$cache/allegro-web/$version-$key
 
 if [ -f "$prefix/.complete" ]; then

@@ -26,7 +26,8 @@ i386_fix='#ifndef __x86_64__\
 #define ALLEGRO_I386\
 #endif'
 compiler=$(x86_64-w64-mingw32-gcc-posix --version | head -n 1)
-key=$( (cat "$toolchain"; echo "$options"; echo "$compiler"; echo "$i386_fix") | key_of)
+# shellcheck disable=SC2086 # one word an option
+key=$( (cat "$toolchain"; words $options; echo "$compiler"; echo "$i386_fix") | key_of)
 prefix=$cache/allegro-windows/$version-$key
 
 if [ -f "$prefix/.complete" ]; then
