@@ -1,14 +1,10 @@
 // Loading the data file: the password and checksum come from the setting file beside it, and a
 // file that is damaged or not ours is refused before the library can trip over it.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "assets/assets.h"
@@ -26,9 +22,6 @@ constexpr const char* setting_file_name = "snoff.cfg";
 // The data file the game ships is under 1 MiB; anything past 16 MiB is not one the game can use,
 // and a bound keeps an endless file from being read for ever.
 constexpr off_t data_file_limit = 16 << 20;
-
-// Seconds a trial load may take before the file counts as unreadable.
-constexpr unsigned trial_load_seconds = 20;
 
 struct DataSetting {
     std::string password;
@@ -89,21 +82,7 @@ void report(const std::string& reason) {
     std::fprintf(stderr, "%s\n", reason.c_str());
 }
 
-// ---- The trial load
-// -------------------------------------------------------------------------
-
-// The library's loader is not safe on damaged files (some truncations and changed bytes make it
-// crash or abort), nor are its player and mixer on some files it loads. So everything start-up
-// does with the data file is first done in a throw-away child; only a file that comes through
-// there, in time, is handed to the library in the game.
-//
-// The child is forked at the very start of start-up and then waits to be told to begin: forked
-// later, it would inherit the library's timer, sound and display threads' locks in whatever state
-// they were, and could hang on one. Forked early, it brings up its own library with no display and
-// touches nothing of the game's.
-pid_t trial_child = -1;
-// The game's end of the socket on which the trial is told to begin; closing it ends the trial.
-int trial_go = -1;
+} // namespace
 
 // What start-up does with the data file, on the library with no display. The tune and the samples
 // are not started here: the library cannot start a tune without a display (installing its timer
@@ -137,87 +116,6 @@ bool try_data_file() {
         textout_ex(page, data_font(text_font), text, 320, 240, 1, -1);
     }
     return true;
-}
-
-[[noreturn]] void run_trial_child(pid_t game, int go) {
-    // The child dies with the game, and says nothing: the allocator's complaints about a damaged
-    // file are the child's business only.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != game)
-        _exit(1);
-    const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null_fd >= 0) {
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
-    }
-    // What a signal means is the game's to decide; a terminal's Ctrl-C reaches the child too.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        std::signal(sig, SIG_IGN);
-    // A crash in here must stay in here: no handler of the library's may shut anything down.
-    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        std::signal(sig, SIG_DFL);
-    char begin = 0;
-    ssize_t got = 0;
-    while ((got = read(go, &begin, 1)) < 0 && errno == EINTR) {
-    }
-    if (got != 1)
-        _exit(1); // the game ended, or refused the file itself
-    alarm(trial_load_seconds);
-    // _exit: the child must not run any exit handler of the game's.
-    _exit(try_data_file() ? 0 : 1);
-}
-
-void end_trial_unused() {
-    if (trial_go >= 0)
-        close(trial_go);
-    trial_go = -1;
-    if (trial_child > 0)
-        while (waitpid(trial_child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    trial_child = -1;
-}
-
-// Tells the trial to begin and waits for its verdict.
-bool trial_passes() {
-    if (trial_child <= 0)
-        return true; // no trial possible: fall back to the plain load
-    const char begin = 1;
-    // MSG_NOSIGNAL: a trial that is gone already must not take the game with it (SIGPIPE).
-    const bool told = send(trial_go, &begin, 1, MSG_NOSIGNAL) == 1;
-    close(trial_go);
-    trial_go = -1;
-    int status = 0;
-    pid_t done = 0;
-    while ((done = waitpid(trial_child, &status, 0)) < 0 && errno == EINTR) {
-    }
-    trial_child = -1;
-    return told && done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-} // namespace
-
-void begin_data_trial() {
-    // A start-up that ended before it loaded the data file leaves its trial waiting for the next.
-    if (trial_child > 0)
-        return;
-    int go_fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, go_fds) != 0)
-        return;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t game = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        close(go_fds[1]);
-        run_trial_child(game, go_fds[0]);
-    }
-    close(go_fds[0]);
-    if (child < 0) {
-        close(go_fds[1]);
-        return;
-    }
-    trial_child = child;
-    trial_go = go_fds[1];
 }
 
 bool load_game_data() {
