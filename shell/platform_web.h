@@ -1,0 +1,56 @@
+// The browser build: what its page (web/front.js) calls in the game, and what the browser's entry
+// point (main_web.cpp) asks of its platform layer (platform_web.cpp).
+#pragma once
+
+#include <cstdint>
+
+// ---- Called by the page
+// ------------------------------------------------------------------------
+
+extern "C" {
+// The mixing rate of the page's audio; before snoff_start.
+void snoff_set_sound_rate(int rate);
+// Start-up, then the first pass waits for snoff_frame. `playback`: play "/playback.rec" back;
+// `trace`: a trace line after every pass on standard output (the console); `pass_limit`: the run
+// ends after this pass (0: no limit). Returns 0, or start-up's exit status after its message.
+int snoff_start(int playback, int trace, int pass_limit);
+// One animation frame at `now_ms` of the page's clock: runs the passes due (`fast`: as many as fit
+// in a frame's time, whatever the clock) and makes the newest shown page the screen picture.
+// Returns 0 while the game runs, 1 once it has ended.
+int snoff_frame(double now_ms, int fast);
+// The picture: 640x480 RGBA bytes, and whether it changed since it was last taken.
+std::uint8_t* snoff_screen();
+int snoff_screen_fresh();
+// The tab was hidden: the next frame starts the clock again, without the passes of the gap.
+void snoff_restart_clock();
+// A game key (0 Space, 1 Left, 2 Right, 3 Esc, 4 F1, 5 F2, 6 F4, 7 F7, 8 F8) pressed or released.
+void snoff_key(int which, int down);
+// The pointer at (x, y) CSS pixels from the canvas's top-left corner, the page drawn at `scale`;
+// or moved by (dx, dy) CSS pixels under pointer lock.
+void snoff_pointer_at(int x, int y, int scale);
+void snoff_pointer_by(int dx, int dy, int scale);
+// Where the game put the pointer, in CSS pixels from the canvas's corner (pointer lock draws it).
+int snoff_pointer_css_x(int scale);
+void snoff_buttons(int bits);
+// The first gamepad: present, stick left, stick right, first button.
+void snoff_gamepad(int present, int left, int right, int fire);
+// Mixes the next block of sound: returns the block's interleaved stereo 16-bit frames; their count
+// is snoff_mix_frames().
+std::int16_t* snoff_mix();
+int snoff_mix_frames();
+// The tune's position in beats (advances while it plays); the pass last run; passes lost to stalls.
+int snoff_tune_position();
+double snoff_pass();
+double snoff_passes_lost();
+}
+
+// ---- The browser's entry point and its platform layer
+// ------------------------------------------
+
+// The library's timer advanced by one pass slot: the tune, the sound's sweeps and the
+// once-a-second tick all run on the pass clock.
+void web_advance_timer_one_slot();
+// The page shown last, or null; cleared when taken.
+struct BITMAP* web_take_shown_page();
+// A wait for a key is on (the panic screen): no passes run until a key is pressed.
+bool web_waiting_for_key();
