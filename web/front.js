@@ -1,0 +1,257 @@
+// The page around the game: fetches the data files served beside it, starts the game on the
+// first key or click (browsers start sound only after one), and then gives each animation frame
+// to the game, its picture to the canvas, its sound to WebAudio and the page's keys, pointer and
+// gamepad to the game.
+'use strict';
+
+(function () {
+  const query = new URLSearchParams(location.search);
+  // A recording served beside the page, by its plain file name only.
+  const playbackName = query.get('playback') || '';
+  const playbackSafe = /^[A-Za-z0-9_][A-Za-z0-9_.-]{0,100}$/.test(playbackName);
+  const trace = query.get('trace') === '1';
+  const fast = query.get('fast') === '1';
+  const passLimit = Math.max(0, parseInt(query.get('passes') || '0', 10) || 0);
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const prompt = document.getElementById('prompt');
+  const message = document.getElementById('message');
+  const picture = context.createImageData(640, 480);
+  const printed = [];
+  let scale = 1;
+  let running = false;
+  let audio = null;
+  let analyser = null;
+
+  // What the tests read.
+  const state = window.snoff = { phase: 'loading', status: null, printed: printed,
+                                 audioLevel: audioLevel, tunePosition: () => 0 };
+
+  function show(text, isError) {
+    message.textContent = text;
+    message.style.color = isError ? '#f44' : '#ddd';
+    message.style.display = 'flex';
+    prompt.style.display = 'none';
+  }
+
+  // ---- The page's size: the largest whole scale that fits the window.
+  function fit() {
+    scale = Math.max(1, Math.floor(Math.min(innerWidth / 640, innerHeight / 480)));
+    canvas.style.width = 640 * scale + 'px';
+    canvas.style.height = 480 * scale + 'px';
+  }
+  addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else document.documentElement.requestFullscreen().catch(() => {});
+  }
+  document.getElementById('fullscreen').addEventListener('click', (e) => {
+    toggleFullscreen();
+    e.stopPropagation();
+  });
+
+  // ---- Data: the files beside the page, checked by the game as on Linux.
+  async function fetchFile(name) {
+    try {
+      const response = await fetch(name, { cache: 'no-cache' });
+      if (!response.ok) return null;
+      return new Uint8Array(await response.arrayBuffer());
+    } catch (e) {
+      return null;
+    }
+  }
+
+  const files = {};
+  const fetched = Promise.all(['image1.dat', 'snoff.cfg', 'patches.dat'].map(async (name) => {
+    files[name] = await fetchFile(name);
+  })).then(async () => {
+    if (playbackName && playbackSafe) files['playback.rec'] = await fetchFile(playbackName);
+  });
+
+  // ---- Sound: the game mixes blocks; the page plays them and measures them.
+  function startAudio() {
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass) return;
+    audio = new AudioContextClass();
+    const frames = Module._snoff_mix_frames();
+    const processor = audio.createScriptProcessor(frames, 0, 2);
+    processor.onaudioprocess = (event) => {
+      const left = event.outputBuffer.getChannelData(0);
+      const right = event.outputBuffer.getChannelData(1);
+      if (!running) {
+        left.fill(0);
+        right.fill(0);
+        return;
+      }
+      const at = Module._snoff_mix() >> 1;
+      const block = Module.HEAP16;
+      for (let i = 0; i < frames; i++) {
+        left[i] = block[at + 2 * i] / 32768;
+        right[i] = block[at + 2 * i + 1] / 32768;
+      }
+    };
+    analyser = audio.createAnalyser();
+    analyser.fftSize = 2048;
+    processor.connect(analyser);
+    analyser.connect(audio.destination);
+    audio.resume();
+  }
+
+  // The loudness of the sound playing now (root mean square, 0 to 1).
+  function audioLevel() {
+    if (!analyser) return 0;
+    const data = new Float32Array(analyser.fftSize);
+    analyser.getFloatTimeDomainData(data);
+    let sum = 0;
+    for (const v of data) sum += v * v;
+    return Math.sqrt(sum / data.length);
+  }
+
+  // ---- Input
+  const gameKeys = { Space: 0, ArrowLeft: 1, ArrowRight: 2, Escape: 3, F1: 4, F2: 5, F4: 6,
+                     F7: 7, F8: 8 };
+  function onKey(event, down) {
+    if (event.code === 'F11') {
+      if (down) toggleFullscreen();
+      event.preventDefault();
+      return;
+    }
+    if (!(event.code in gameKeys)) return;
+    event.preventDefault();
+    if (running && !event.repeat) Module._snoff_key(gameKeys[event.code], down ? 1 : 0);
+  }
+  document.addEventListener('keydown', (e) => {
+    if (state.phase === 'ready') {
+      e.preventDefault();
+      begin();
+      return;
+    }
+    onKey(e, true);
+  });
+  document.addEventListener('keyup', (e) => onKey(e, false));
+
+  function onPointer(event) {
+    if (!running) return;
+    if (document.pointerLockElement === canvas) {
+      Module._snoff_pointer_by(event.movementX, event.movementY, scale);
+    } else {
+      const box = canvas.getBoundingClientRect();
+      Module._snoff_pointer_at(Math.floor(event.clientX - box.left),
+                               Math.floor(event.clientY - box.top), scale);
+    }
+  }
+  document.addEventListener('mousemove', onPointer);
+  document.addEventListener('mousedown', (e) => {
+    if (state.phase === 'ready') {
+      begin();
+      return;
+    }
+    onPointer(e);
+    if (running) Module._snoff_buttons(e.buttons);
+    // The ship follows the pointer's moves beyond the window's edges where the browser allows.
+    if (running && e.target === canvas && document.pointerLockElement !== canvas &&
+        canvas.requestPointerLock) {
+      try {
+        const request = canvas.requestPointerLock();
+        if (request && request.catch) request.catch(() => {});
+      } catch (err) { /* not allowed here */ }
+    }
+  });
+  document.addEventListener('mouseup', (e) => { if (running) Module._snoff_buttons(e.buttons); });
+  document.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  function pollGamepad() {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    let pad = null;
+    for (const p of pads) if (p && p.connected) { pad = p; break; }
+    if (!pad) {
+      Module._snoff_gamepad(0, 0, 0, 0);
+      return;
+    }
+    const x = pad.axes.length ? pad.axes[0] : 0;
+    const pressed = (i) => pad.buttons[i] && pad.buttons[i].pressed;
+    Module._snoff_gamepad(1, x < -0.5 || pressed(14) ? 1 : 0, x > 0.5 || pressed(15) ? 1 : 0,
+                          pressed(0) ? 1 : 0);
+  }
+
+  // ---- Time: a hidden tab stops the game and its sound; it goes on where it was.
+  document.addEventListener('visibilitychange', () => {
+    if (!running) return;
+    if (document.hidden) {
+      if (audio) audio.suspend();
+    } else {
+      Module._snoff_restart_clock();
+      if (audio) audio.resume();
+    }
+  });
+
+  function frame(now) {
+    if (!running) return;
+    pollGamepad();
+    const ended = Module._snoff_frame(now, fast ? 1 : 0);
+    if (Module._snoff_screen_fresh()) {
+      const at = Module._snoff_screen();
+      picture.data.set(Module.HEAPU8.subarray(at, at + 640 * 480 * 4));
+      context.putImageData(picture, 0, 0);
+      if (state.phase === 'starting') {
+        state.phase = 'running';
+        state.firstFrameMs = performance.now() - state.startedAt;
+      }
+    }
+    if (ended) {
+      running = false;
+      state.phase = 'ended';
+      if (!playbackName && !passLimit) show('snoff has ended.\nReload the page to play again.');
+      return;
+    }
+    requestAnimationFrame(frame);
+  }
+
+  function begin() {
+    state.phase = 'starting';
+    state.startedAt = performance.now();
+    prompt.style.display = 'none';
+    startAudio();
+    Module._snoff_set_sound_rate(audio ? audio.sampleRate : 44100);
+    const status = Module._snoff_start(files['playback.rec'] ? 1 : 0, trace ? 1 : 0, passLimit);
+    state.status = status;
+    if (status !== 0) {
+      state.phase = 'failed';
+      if (audio) audio.close();
+      show(printed.join('\n'), true);
+      return;
+    }
+    running = true;
+    state.tunePosition = () => Module._snoff_tune_position();
+    state.pass = () => Module._snoff_pass();
+    state.passesLost = () => Module._snoff_passes_lost();
+    requestAnimationFrame(frame);
+  }
+
+  // ---- The game's module: its files go in before anything of it runs.
+  window.Module = {
+    print: (line) => { console.log(line); },
+    printErr: (line) => { printed.push(line); console.error(line); },
+    onRuntimeInitialized: () => {
+      fetched.then(() => {
+        for (const name of Object.keys(files))
+          if (files[name]) Module.FS.writeFile('/' + name, files[name]);
+        if (playbackName && !files['playback.rec']) {
+          state.phase = 'failed';
+          show('snoff: cannot read the recording ' + playbackName.slice(0, 100), true);
+          return;
+        }
+        state.phase = 'ready';
+        prompt.textContent = 'snoff\n\nPress a key or click to start';
+      });
+    },
+  };
+  const script = document.createElement('script');
+  script.src = 'snoff.js';
+  script.onerror = () => show('snoff: the game could not be loaded (snoff.js).', true);
+  document.body.appendChild(script);
+})();
