@@ -57,7 +57,7 @@
   // ---- Data: the files beside the page, checked by the game as on Linux.
   async function fetchFile(name) {
     try {
-      const response = await fetch(name, { cache: 'no-cache' });
+      const response = await fetch(name, { cache: 'no-store' });
       if (!response.ok) return null;
       return new Uint8Array(await response.arrayBuffer());
     } catch (e) {
