@@ -4,5 +4,7 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 sh scripts/build.sh
+# The browser's folder, which the web tests run in headless Chromium.
+sh scripts/web.sh --no-serve
 cd build
 ctest --output-on-failure -j "$(nproc)"
