@@ -299,11 +299,12 @@ void snoff_set_sound_rate(int rate) {
 }
 
 void snoff_key(int which, int down) {
+    // Any key ends a wait for a key, as on Linux.
+    if (down)
+        waiting_for_key = false;
     if (which < 0 || which >= static_cast<int>(sizeof game_scancodes / sizeof game_scancodes[0]))
         return;
     key[game_scancodes[which]] = down ? 1 : 0;
-    if (down)
-        waiting_for_key = false;
 }
 
 void snoff_pointer_at(int x, int y, int scale) {

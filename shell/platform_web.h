@@ -23,7 +23,8 @@ std::uint8_t* snoff_screen();
 int snoff_screen_fresh();
 // The tab was hidden: the next frame starts the clock again, without the passes of the gap.
 void snoff_restart_clock();
-// A game key (0 Space, 1 Left, 2 Right, 3 Esc, 4 F1, 5 F2, 6 F4, 7 F7, 8 F8) pressed or released.
+// A game key (0 Space, 1 Left, 2 Right, 3 Esc, 4 F1, 5 F2, 6 F4, 7 F7, 8 F8) pressed or released;
+// -1 for any other key (it ends a wait for a key).
 void snoff_key(int which, int down);
 // The pointer at (x, y) CSS pixels from the canvas's top-left corner, the page drawn at `scale`;
 // or moved by (dx, dy) CSS pixels under pointer lock.

@@ -120,7 +120,10 @@
       event.preventDefault();
       return;
     }
-    if (!(event.code in gameKeys)) return;
+    if (!(event.code in gameKeys)) {
+      if (running && down) Module._snoff_key(-1, 1);
+      return;
+    }
     event.preventDefault();
     if (running && !event.repeat) Module._snoff_key(gameKeys[event.code], down ? 1 : 0);
   }
