@@ -152,6 +152,30 @@ const cases = {
     writeFileSync(join(tmpdir(), 'snoff-web-play.png'), await page.screenshot());
   },
 
+  // At scale 2 the page fills a 1280x960 canvas, and the pointer over it is in page pixels.
+  async pointer(browser, url) {
+    const page = await browser.open('about:blank');
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    { width: 1400, height: 1000, deviceScaleFactor: 1, mobile: false });
+    await page.send('Page.navigate', { url: `${url}index.html?trace=1` });
+    await page.waitFor("window.snoff && snoff.phase === 'ready'", 30000, 'the start prompt');
+    await page.click(700, 500);
+    await page.waitFor('snoff.pass && snoff.pass() > 100', 30000, '100 passes');
+    const box = await page.evaluate(`(() => { const r = document.getElementById('screen')
+      .getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
+    console.log(`pointer: the canvas at ${JSON.stringify(box)}`);
+    if (box.w !== 1280 || box.h !== 960) fail('the page is not at scale 2');
+    await page.press('Space', 200);
+    await page.waitFor('snoff.pass() > 400', 30000, '400 passes');
+    // Page pixel 123 is CSS pixels 246 and 247 from the canvas's left edge.
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: box.x + 247, y: box.y + 900 });
+    await page.waitFor('snoff.pass() > 600', 30000, '600 passes');
+    const last = page.console.filter(traceLine).pop();
+    console.log(`pointer: ${/player_x=-?\d+/.exec(last)[0]} after the pointer went to CSS x ${247}`);
+    if (!/ player_x=123 /.test(last)) fail('the ship is not under page pixel 123');
+    writeFileSync(join(tmpdir(), 'snoff-web-scale2.png'), await page.screenshot());
+  },
+
   // A game recorded by the Linux game, played back in the page: the replay tool's trace.
   async recorded(browser, url, dir) {
     const script = join(replaysDir, 'recorded_real_game.script');
