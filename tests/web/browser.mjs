@@ -113,7 +113,7 @@ class Page {
 
   async key(code, down) {
     const keys = { Space: [' ', 32], ArrowLeft: ['ArrowLeft', 37], ArrowRight: ['ArrowRight', 39],
-                   Escape: ['Escape', 27], F4: ['F4', 115], F7: ['F7', 118], F8: ['F8', 119] };
+                   Escape: ['Escape', 27], F1: ['F1', 112], KeyA: ['a', 65], F4: ['F4', 115], F7: ['F7', 118], F8: ['F8', 119] };
     const [key, keyCode] = keys[code];
     await this.send('Input.dispatchKeyEvent', {
       type: down ? 'keyDown' : 'keyUp', code, key, windowsVirtualKeyCode: keyCode,

@@ -152,6 +152,26 @@ const cases = {
     writeFileSync(join(tmpdir(), 'snoff-web-play.png'), await page.screenshot());
   },
 
+  // F1 in play: the panic picture, and no pass runs until any key is pressed.
+  async panic(browser, url) {
+    const page = await startPage(browser, `${url}index.html`);
+    await page.waitFor('snoff.pass && snoff.pass() > 200', 30000, '200 passes');
+    await page.press('Space', 200);
+    await page.waitFor('snoff.pass() > 500', 30000, '500 passes');
+    await page.press('F1', 100);
+    await sleep(300);
+    const waiting = await page.evaluate('snoff.pass()');
+    await sleep(1000);
+    const still = await page.evaluate('snoff.pass()');
+    writeFileSync(join(tmpdir(), 'snoff-web-panic.png'), await page.screenshot());
+    await page.press('KeyA', 100);
+    await sleep(1000);
+    const after = await page.evaluate('snoff.pass()');
+    console.log(`panic: pass ${waiting}, a second later ${still}, a second after a key ${after}`);
+    if (still !== waiting) fail('passes ran during the wait for a key');
+    if (!(after > still + 100)) fail('the game did not go on after a key');
+  },
+
   // At scale 2 the page fills a 1280x960 canvas, and the pointer over it is in page pixels.
   async pointer(browser, url) {
     const page = await browser.open('about:blank');
