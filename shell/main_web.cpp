@@ -58,7 +58,7 @@ bool run_one_pass() {
     if (done.last) {
         ended = true;
         std::fflush(stdout);
-        if (setup.end_with_script || setup.pass_limit > 0)
+        if (setup.end_with_script)
             std::puts("snoff: playback done");
         std::fflush(stdout);
     }

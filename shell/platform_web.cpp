@@ -3,6 +3,7 @@
 // frames run the passes (main_web.cpp), its audio callback mixes the sound, its events set the
 // devices' state. So the locks are empty, the timer has no thread (each pass advances it by one
 // slot) and the digital driver only mixes into a buffer that the page plays through WebAudio.
+#include <algorithm>
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 #include <cerrno>
@@ -68,7 +69,8 @@ int detect_web_audio(int) {
     return TRUE;
 }
 
-DIGI_DRIVER web_audio; // filled below: its init names it
+// Filled in when the library starts (make_web_audio); its init sets its voice count.
+DIGI_DRIVER web_audio;
 
 int start_web_audio(int, int voices) {
     web_audio.voices = voices;

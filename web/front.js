@@ -232,6 +232,7 @@
     state.tunePosition = () => Module._snoff_tune_position();
     state.pass = () => Module._snoff_pass();
     state.passesLost = () => Module._snoff_passes_lost();
+    state.audioState = () => (audio ? audio.state : 'none');
     requestAnimationFrame(frame);
   }
 

@@ -172,6 +172,36 @@ const cases = {
     if (!(after > still + 100)) fail('the game did not go on after a key');
   },
 
+  // A hidden tab: no passes and its sound suspended; back in front, the game goes on from where
+  // it was at its own pace, without a burst of the passes of the gap.
+  async hidden(browser, url) {
+    const page = await startPage(browser, `${url}index.html`);
+    await page.waitFor('snoff.pass && snoff.pass() > 200', 30000, '200 passes');
+    const other = await browser.open('about:blank');
+    await browser.send('Target.activateTarget', { targetId: other.targetId });
+    await page.waitFor("document.visibilityState === 'hidden'", 10000, 'the tab hidden');
+    await sleep(300);
+    const hidden = await page.evaluate('snoff.pass()');
+    await sleep(2000);
+    const later = await page.evaluate('snoff.pass()');
+    const sound = await page.evaluate('snoff.audioState()');
+    await page.evaluate(`document.addEventListener('visibilitychange', () => {
+      if (!document.hidden) window.shownAgain = { at: performance.now(), pass: snoff.pass() };
+    })`);
+    await page.send('Page.bringToFront');
+    await page.waitFor('window.shownAgain', 10000, 'the tab shown');
+    await sleep(500);
+    const { back, after, seconds } = await page.evaluate(`({ back: shownAgain.pass,
+      after: snoff.pass(), seconds: (performance.now() - shownAgain.at) / 1000 })`);
+    console.log(`hidden: pass ${hidden}, 2 s later ${later}, sound ${sound}; shown again at ${back}, ` +
+                `${after} after ${seconds.toFixed(3)} s`);
+    if (later !== hidden) fail('passes ran in the hidden tab');
+    if (sound !== 'suspended') fail('the sound went on in the hidden tab');
+    if (back !== later) fail('passes ran before the tab was shown again');
+    if (after - back > seconds * 260 + 30) fail(`a burst: ${after - back} passes in ${seconds} s`);
+    if (!(after > later + 20)) fail('the game did not go on');
+  },
+
   // At scale 2 the page fills a 1280x960 canvas, and the pointer over it is in page pixels.
   async pointer(browser, url) {
     const page = await browser.open('about:blank');
