@@ -220,6 +220,10 @@ void begin_data_trial() {
     trial_go = go_fds[1];
 }
 
+void end_data_trial() {
+    end_trial_unused();
+}
+
 bool load_game_data() {
     // Refused before the trial began: it is ended unused.
     const auto refuse = [](const std::string& reason) {

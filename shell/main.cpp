@@ -90,6 +90,7 @@ void run_main_loop() {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform_hold_quit_signals();
     GameOptions options;
     const OptionsResult parsed =
         parse_game_options(std::vector<std::string>(argv + 1, argv + argc), options);
