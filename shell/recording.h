@@ -90,23 +90,79 @@ class ScriptPlayer {
 // time.
 void apply_timer_ticks(std::int64_t n);
 
+// ---- Files the game writes: created anew, or replaced whole, and written a whole line at a time
+// ----------------------------------------------------------------------------------------------
+
+// Opens a file for --record or --trace: a new file, or with `replace` a regular file or a
+// symbolic link that is there, replaced as a path (written beside it and renamed over it, so that
+// a link's target is never touched). Anything else (a folder, a FIFO, a device, a link without
+// `replace`) is refused at once with a message saying what is there. Returns the descriptor, or
+// -1 with a one-line message that names the path made safe to echo.
+int open_output_file(const std::string& path, bool replace, std::string& error);
+
+// A file of lines. Lines are gathered and written a batch of whole lines per call, so that a kill
+// between two calls leaves only whole lines; a write cut short (a full disk) is taken back to the
+// last whole line it wrote, and nothing more is written after a failure.
+class LineFile {
+  public:
+    LineFile() = default;
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+    ~LineFile();
+
+    // Opens `path` as open_output_file does.
+    bool open(const std::string& path, bool replace, std::string& error);
+    // Writes to a descriptor opened elsewhere (standard output), which close() leaves open.
+    void use(int fd, const std::string& shown_name);
+    bool is_open() const {
+        return fd_ >= 0;
+    }
+    // The path made safe to echo.
+    const std::string& shown_name() const {
+        return shown_;
+    }
+
+    // Adds one line, with its line feed; it is written with the next batch, or at once with
+    // `flush`.
+    void add(const std::string& line, bool flush);
+    // Writes every line added so far.
+    void flush();
+    // Writes what is left and closes the file; false when any line could not be written.
+    bool close();
+
+    bool failed() const {
+        return failed_;
+    }
+    // The system's reason for the failure.
+    int failure() const {
+        return failure_;
+    }
+
+  private:
+    void write_batch();
+
+    int fd_ = -1;
+    bool owned_ = false;
+    std::string shown_;
+    std::string batch_;
+    bool failed_ = false;
+    int failure_ = 0;
+};
+
 // ---- Recording a game as it is played: a line for each pass whose input changed and for each
 // pass after which the timer ticked, so the replay tool runs it again exactly
 // -------------------
-
-std::FILE* open_output_file(const std::string& path, bool replace, std::string& error);
 
 class Recorder {
   public:
     Recorder() = default;
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
-    ~Recorder();
 
     // Starts a recording in `path`, with comment lines saying which game wrote it and when.
     bool open(const std::string& path, bool replace, std::string& error);
     bool is_open() const {
-        return file_ != nullptr;
+        return file_.is_open();
     }
 
     // After pass `pass`: the input it read, where the game left the pointer, the timer ticks
@@ -121,9 +177,8 @@ class Recorder {
   private:
     void write(const std::string& text);
 
-    std::FILE* file_ = nullptr;
-    std::string path_;
-    bool failed_ = false;
+    LineFile file_;
+    bool reported_ = false;
     // What a replay holds before the next pass: the last input, and the pointer where the game
     // left it.
     PassInput held_;
@@ -150,8 +205,8 @@ struct PassDriverSetup {
     Recorder* recorder = nullptr;
     // Trace lines go here when set: after every trace_every-th pass (0: none along the way) and
     // always after the last. The file is flushed whenever the timer ticked and after the last
-    // pass, so a trace of a killed game stops at most a second short.
-    std::FILE* trace = nullptr;
+    // pass, so a trace of a killed game stops at most a second short, at a line's end.
+    LineFile* trace = nullptr;
     std::int32_t trace_every = 1;
     // The run ends after this pass; 0 for no limit.
     std::int64_t pass_limit = 0;
@@ -172,7 +227,8 @@ struct PassOutcome {
 void start_passes(const PassDriverSetup& setup);
 // Runs the next pass and what follows it: the timer's ticks applied, the pass recorded, traced.
 PassOutcome run_next_pass();
-// True once a trace line could not be written; no more are written then.
+// True once a trace line could not be written; no more are written then (the trace's LineFile
+// says why).
 bool trace_broken();
 
 // ---- The trace line: the game's state after a pass, with hashes of the big tables
