@@ -61,6 +61,7 @@ PassOutcome run_next_pass() {
     const std::int64_t ticks = ticks_after_pass();
     apply_timer_ticks(ticks);
     const bool last = !go_on || platform_quit_requested() ||
+                      (player && !player->failure().empty()) ||
                       (setup.pass_limit > 0 && current_pass >= setup.pass_limit) ||
                       (setup.end_with_script && player &&
                        (current_pass >= player->last_pass() || platform_escape_held()));
@@ -68,6 +69,10 @@ PassOutcome run_next_pass() {
         setup.recorder->record_pass(current_pass, pass_input, game_pointer_x, ticks, last);
     write_trace(last, ticks > 0 || last);
     return {current_pass, last};
+}
+
+std::string script_failure() {
+    return player ? player->failure() : std::string();
 }
 
 bool trace_broken() {

@@ -116,7 +116,11 @@ int main(int argc, char** argv) {
         return status;
     run_main_loop();
     shutdown();
-    const bool files_complete = close_run_files();
+    bool files_complete = close_run_files();
+    if (const std::string failure = script_failure(); !failure.empty()) {
+        std::fprintf(stderr, "snoff: %s\n", failure.c_str());
+        files_complete = false;
+    }
     if (platform_quit_requested())
         return platform_quit_status();
     return files_complete ? 0 : 1;

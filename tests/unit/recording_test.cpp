@@ -142,6 +142,59 @@ TEST(Script, TicksAreACountOfZeroOrMoreAndMakeARecording) {
     }
 }
 
+TEST(Script, AFieldGivenTwiceOnALineIsRefusedWithItsLine) {
+    struct Case {
+        const char* text;
+        const char* error; // empty: good
+    };
+    const Case cases[] = {
+        {"5 keys=SPACE mouse_b=1\n5 keys=-\n", ""},
+        {"5 keys=SPACE keys=LEFT\n", "s:1: the field 'keys' is given twice"},
+        {"# c\n\n7 ticks=1 mouse_x=3 ticks=0\n", "s:3: the field 'ticks' is given twice"},
+        {"1 joy=- joy=FIRE mouse_x=1\n", "s:1: the field 'joy' is given twice"},
+        {"1 mouse_b=1 mouse_b\n", "s:1: malformed field 'mouse_b'"},
+        // Seven fields: the first fault is found, however many words follow.
+        {"1 mouse_x=1 mouse_b=1 keys=- joy=- ticks=1 mouse_x=2 a b c\n",
+         "s:1: the field 'mouse_x' is given twice"},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        std::string error;
+        EXPECT_EQ(parse_script(c.text, "s", script, error), *c.error == '\0') << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(Script, LongWordsAreCutAndRefusedLongCommentsAndBlanksAreNot) {
+    Script script;
+    std::string error;
+    EXPECT_TRUE(parse_script("# " + std::string(3 << 20, 'x') + "\n1" + std::string(3 << 20, ' ') +
+                                 "keys=SPACE\n",
+                             "s", script, error))
+        << error;
+    EXPECT_EQ(script.lines, 1);
+    Script zeros;
+    EXPECT_FALSE(parse_script("1 mouse_x=" + std::string(2000, '0') + "5\n", "s", zeros, error));
+    EXPECT_EQ(error, "s:1: malformed field 'mouse_x=" + std::string(32, '0') + "...'");
+}
+
+TEST(ScriptPlayer, AFileThatChangedWhilePlayedEndsThePlayback) {
+    TempDir dir("snoff-rec");
+    const std::string path = dir.file("game.rec");
+    std::ofstream(path) << "1 ticks=0\n2 keys=SPACE\n3 ticks=1\n";
+    Script script;
+    std::string error;
+    ASSERT_TRUE(read_script_file(path, script, error)) << error;
+    EXPECT_EQ(script.last_pass, 3);
+    EXPECT_TRUE(script.recording);
+    // Cut short in place, after the check.
+    ASSERT_EQ(truncate(path.c_str(), 10), 0);
+    ScriptPlayer player(script);
+    EXPECT_EQ(player.input_for(1, 320).keys, 0u);
+    EXPECT_EQ(player.input_for(2, 320).keys, 0u) << "no line of the changed file is played";
+    EXPECT_EQ(player.failure(), path + ": the script changed while it was played");
+}
+
 TEST(GameTimer, TicksPastTheSecondChangeNothing) {
     start_game_once();
     for (const std::int64_t n : {0LL, 1LL, 2LL, 3LL, 2147483647LL * 4}) {

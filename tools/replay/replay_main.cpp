@@ -301,6 +301,10 @@ int main(int argc, char** argv) {
     while (!last && !trace_broken())
         last = run_next_pass().last;
     shutdown();
+    if (const std::string failure = script_failure(); !failure.empty()) {
+        std::fprintf(stderr, "snoff-replay: %s\n", failure.c_str());
+        return 1;
+    }
     if (!trace.close()) {
         std::fprintf(stderr, "snoff-replay: cannot write the trace: %s\n",
                      std::strerror(trace.failure()));
