@@ -2,9 +2,11 @@
 #include "shell/recording.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +136,13 @@ void LineFile::flush() {
 }
 
 void LineFile::write_batch() {
+    // A signal whose default action ends the program (SIGUSR1, SIGALRM, ...) would make the kernel
+    // stop the write at a page's edge, in the middle of a line: it waits until the batch is out.
+    // (Only SIGKILL cannot wait, and is seen only between two pages of the file.)
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     std::size_t done = 0;
     while (done < batch_.size()) {
         const ssize_t n = ::write(fd_, batch_.data() + done, batch_.size() - done);
@@ -146,6 +155,7 @@ void LineFile::write_batch() {
         }
         done += static_cast<std::size_t>(n);
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (failed_ && done > 0) {
         // Cut short: the file is taken back to the end of the last whole line that went out.
         // (A pipe or a device cannot be, and is not.)
