@@ -31,16 +31,21 @@ std::vector<std::string> own_lines(const std::string& err) {
     return lines;
 }
 
-// True once the game's main thread holds the quit signals: its first instruction has run. A
-// signal before that (in the dynamic loader) would meet any program's default action.
+// True once the game's first instruction has run: the program is the game (the exec is done) and
+// it catches SIGINT, as it does from its first call on (the handler stays, the library's or its
+// own). A signal before that (in the dynamic loader) would meet any program's default action.
 bool holds_quit_signals(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
+    bool is_game = false;
     while (std::getline(status, line)) {
-        if (line.rfind("SigBlk:", 0) != 0)
+        if (line.rfind("Name:", 0) == 0)
+            is_game =
+                line.find("snoff") != std::string::npos && line.find("snoff_") == std::string::npos;
+        if (line.rfind("SigCgt:", 0) != 0)
             continue;
-        const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
-        return (blocked >> (SIGINT - 1)) & 1;
+        const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+        return is_game && ((caught >> (SIGINT - 1)) & 1);
     }
     return false;
 }
