@@ -118,6 +118,10 @@ bool try_data_file() {
     return true;
 }
 
+void end_data_trial() {
+    end_trial_unused();
+}
+
 bool load_game_data() {
     // Refused before the trial began: it is ended unused.
     const auto refuse = [](const std::string& reason) {

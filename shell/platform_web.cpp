@@ -7,7 +7,9 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "shell/display.h"
@@ -161,6 +163,9 @@ constexpr int game_scancodes[] = {KEY_SPACE, KEY_LEFT, KEY_RIGHT, KEY_ESC, KEY_F
 
 } // namespace
 
+// A page has no signals.
+void platform_hold_quit_signals() {}
+
 bool platform_install_system() {
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
         return false;
@@ -183,6 +188,11 @@ void platform_install_devices() {
 }
 
 void platform_choose_display(const DisplayOptions&) {}
+
+// On the page, under the game's other messages (the page shows what goes to standard error).
+void platform_message(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+}
 
 bool platform_set_graphics_mode() {
     return true;
