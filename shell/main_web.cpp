@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <cstdio>
 #include <emscripten.h>
+#include <unistd.h>
 #include <vector>
 
 #include "shell/platform.h"
@@ -22,6 +23,7 @@ constexpr double catch_up_limit_ms = 250.0;
 constexpr double fast_frame_ms = 30.0;
 
 Script playback_script;
+LineFile trace_file;
 PassDriverSetup setup;
 bool started = false;
 bool ended = false;
@@ -57,7 +59,8 @@ bool run_one_pass() {
     ++passes_run;
     if (done.last) {
         ended = true;
-        std::fflush(stdout);
+        if (!script_failure().empty())
+            std::fprintf(stderr, "snoff: %s\n", script_failure().c_str());
         if (setup.end_with_script)
             std::puts("snoff: playback done");
         std::fflush(stdout);
@@ -109,8 +112,10 @@ int snoff_start(int playback, int trace, int pass_limit) {
         setup.end_with_script = true;
         platform_play_back();
     }
-    if (trace)
-        setup.trace = stdout;
+    if (trace) {
+        trace_file.use(STDOUT_FILENO, "the console");
+        setup.trace = &trace_file;
+    }
     setup.pass_limit = pass_limit > 0 ? pass_limit : 0;
     start_passes(setup);
     started = true;
