@@ -3,6 +3,7 @@
 #include "assets/assets.h"
 #include "backgrounds/backgrounds.h"
 #include "shell/pass.h"
+#include "waves/wave_table.h"
 #include "waves/waves_local.h"
 
 std::int32_t enemy_bullet_slots = 8;
@@ -39,11 +40,9 @@ void try_to_fire() {
             bullet.y = shooter.y;
             bullet.active = 1;
             bullet.aux = e;
-            // The big enemies of wave 21 fire from their bottom middle.
-            if (wave == 21) {
-                bullet.x += 32;
-                bullet.y += 64;
-            }
+            // Big enemies fire from their bottom middle.
+            bullet.x += wave_row().bullet_dx;
+            bullet.y += wave_row().bullet_dy;
             if (live < loud_bullet_limit)
                 start_sample(enemy_fire_sample);
             return;
@@ -56,7 +55,7 @@ void try_to_fire() {
 
 void update_enemy_bullets() {
     // Nothing fires in these waves; bullets still in the air stay frozen there, undrawn.
-    if (wave == 8 || wave == 24)
+    if (!wave_row().fires)
         return;
     if (warp != 0) {
         for (int b = first_bullet; b < first_bullet + bullet_slot_limit; ++b)
