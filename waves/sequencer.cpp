@@ -56,7 +56,7 @@ void set_up_enemies() {
 void update_wave() {
     if (kills_to_next_wave == 0)
         ++wave;
-    if (wave > 25)
+    if (wave >= wave_count)
         wave = 0;
     if (wave != last_wave)
         start_wave();
@@ -69,8 +69,6 @@ void start_wave() {
     change_background();
     start_banner();
 
-    for (int e = 0; e < enemy_slots; ++e)
-        objects[e].sprite_index = wave;
     set_up_enemies();
     for (int e = 0; e < enemy_slots; ++e) {
         objects[e].path_step = 0;
