@@ -74,23 +74,27 @@ def call_arguments(text, open_paren):
     return args
 
 
-def written_by_calls(name, text):
-    """Offsets at which the global is handed to a function as what it writes."""
-    mentions = re.compile(r"(?<![\w.>])(?:::)?" + re.escape(name) + r"\b")
-    offsets = []
+def written_arguments(text):
+    """(offset, text) of every argument that a filling or copying function writes through."""
+    written = []
     for kind, functions in (("first", WRITES_FIRST), ("any", WRITES_ANY), ("last", WRITES_LAST)):
         # A free function (std::, ::, or unqualified), never a member call such as o.fill(...).
         for m in re.finditer(r"(?<![\w.>])(?:std\s*::\s*|::\s*)?" + functions + r"\s*\(", text):
             args = call_arguments(text, m.end() - 1)
-            if not args:
-                continue
-            chosen = {"first": args[:1], "any": args, "last": args[-1:]}[kind]
             if kind == "last" and len(args) < 2:
                 continue  # std::move(x) hands x on; it writes nothing
-            for start, arg in chosen:
-                hit = mentions.search(arg)
-                if hit:
-                    offsets.append(start + hit.start())
+            written += {"first": args[:1], "any": args, "last": args[-1:]}[kind]
+    return written
+
+
+def written_by_calls(name, written):
+    """Offsets at which the global is handed to a function as what it writes."""
+    mentions = re.compile(r"(?<![\w.>])(?:::)?" + re.escape(name) + r"\b")
+    offsets = []
+    for start, arg in written:
+        hit = mentions.search(arg)
+        if hit:
+            offsets.append(start + hit.start())
     return offsets
 
 
@@ -143,14 +147,17 @@ def main():
         with open(os.path.join(root, rel)) as f:
             text = strip_comments_and_strings(f.read())
         lines = text.split("\n")
+        written = written_arguments(text)
         for name, (owner, also) in table.items():
             if folder == owner or rel in also:
                 continue
             numbers = set()
             for number, line in enumerate(lines, 1):
+                if name not in line:
+                    continue
                 if any(p.search(line) for p in patterns[name]) or binds_non_const(name, line):
                     numbers.add(number)
-            for offset in written_by_calls(name, text):
+            for offset in written_by_calls(name, written):
                 numbers.add(text.count("\n", 0, offset) + 1)
             for number in numbers:
                 writes.append((rel, number, "writes %s, which %s/ owns" % (name, owner)))
