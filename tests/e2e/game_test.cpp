@@ -259,8 +259,9 @@ TEST_P(EscKey, EndsWithStatusZeroAndNoProcessLeft) {
         session_.game().thaw();
         pause_for(0.5);
     }
-    if (from == EscFrom::panic)
+    if (from == EscFrom::panic) {
         ASSERT_TRUE(show_panic(session_, *k_, shot, error)) << error;
+    }
     ASSERT_TRUE(end_on_held_escape(session_)) << "the game did not end on Esc";
     const int status = session_.game().status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
