@@ -180,3 +180,4 @@ inline const WaveRow& wave_row() {
 }
 
 static_assert(wave_rows[3].sprite == wave_rows[8].sprite, "waves 3 and 8 share their enemies");
+static_assert(!wave_rows[8].fires && !wave_rows[24].fires, "nothing fires in waves 8 and 24");
