@@ -109,15 +109,22 @@ bool can_copy_own_way() {
            geometry.y + page_h * geometry.scale <= image->height;
 }
 
-// The fullscreen window is the library's own, made anew for each fullscreen mode, without a name.
-void name_fullscreen_window() {
+// The window's name and icons. The library names its managed window itself (and gives it the
+// old-style icon); the fullscreen window, made anew for each fullscreen mode, it leaves unnamed.
+void name_windows() {
     XLOCK();
-    if (_xwin.fs_window != None) {
-        XStoreName(_xwin.display, _xwin.fs_window, window_name);
+    const Atom net_wm_icon = XInternAtom(_xwin.display, "_NET_WM_ICON", False);
+    for (Window w : {_xwin.wm_window, _xwin.fs_window}) {
+        if (w == None)
+            continue;
+        XStoreName(_xwin.display, w, window_name);
         XClassHint hint;
         hint.res_name = const_cast<char*>(window_name);
         hint.res_class = const_cast<char*>(window_name);
-        XSetClassHint(_xwin.display, _xwin.fs_window, &hint);
+        XSetClassHint(_xwin.display, w, &hint);
+        XChangeProperty(_xwin.display, w, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(window_icon_argb),
+                        window_icon_argb_length);
     }
     XUNLOCK();
 }
@@ -144,8 +151,7 @@ bool open_mode(DisplayMode wanted) {
     geometry = g;
     mode = wanted;
     own_copy = can_copy_own_way();
-    if (wanted == DisplayMode::fullscreen)
-        name_fullscreen_window();
+    name_windows();
     measure_refresh();
     // The new screen shows the newest page at once.
     page_waiting = newest_page != nullptr;
@@ -234,6 +240,7 @@ void switch_mode() {
 
 void name_the_window() {
     // Stored by the library and given to its window when it makes it.
+    allegro_icon = const_cast<char**>(window_icon_xpm);
     xwin_set_window_name(window_name, window_name);
 }
 

@@ -3,6 +3,17 @@
 
 #include <chrono>
 
+// The window's icons, drawn by the build (packaging/make_icon.cpp): _NET_WM_ICON's sizes, each
+// its width, height and 0xAARRGGBB pixels, and the old-style icon as XPM.
+extern const unsigned long window_icon_argb[];
+extern const int window_icon_argb_length;
+extern const char* window_icon_xpm[];
+// The library's old-style icon for its window, an XPM (its own header for it is not installed);
+// ours replaces the library's own.
+extern "C" {
+extern void* allegro_icon;
+}
+
 // Before the library starts: the window's class and instance name, and its old-style icon.
 void name_the_window();
 
