@@ -182,9 +182,11 @@ void release_sound() {
 }
 
 // In play, a window without the focus pauses the game: the player is elsewhere. The title runs on
-// as an attract screen does, and a panic screen waits for its key as it always has.
+// as an attract screen does, and a panic screen waits for its key as it always has. Play has a
+// clock: a program that only shows pages (the benchmark's floor) never pauses.
 bool away_from_play() {
-    return !window_focused.load() && wave != title_wave && !platform_quit_requested();
+    return timer_started && !window_focused.load() && wave != title_wave &&
+           !platform_quit_requested();
 }
 
 // Until the focus comes back (or the game is asked to end): no pass runs, the sound stands still
