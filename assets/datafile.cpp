@@ -105,7 +105,8 @@ bool try_data_file() {
     if (!game_data || !has_expected_objects(game_data))
         return false;
     set_palette(static_cast<RGB*>(game_data[game_palette].dat));
-    cut_sprites();
+    if (!cut_sprites())
+        return false;
     BITMAP* page = create_bitmap(640, 480);
     if (!page)
         return false;
