@@ -3,12 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/setting_file.h"
+#include "common/system_io.h"
 #include "shell/display.h"
 
 namespace {
@@ -23,6 +21,11 @@ bool valid_mode(const std::string& value) {
 const std::vector<SettingKey> display_keys = {{"display", "mode", valid_mode}};
 
 bool absolute(const char* path) {
+#ifdef _WIN32
+    // C:\... or C:/...
+    if (path && path[0] != 0 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'))
+        return true;
+#endif
     return path && path[0] == '/';
 }
 
@@ -107,7 +110,7 @@ bool write_display_setting(const std::string& path, DisplayMode mode, std::strin
         unlink(temporary.c_str());
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (rename_over(temporary.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path + ": " + std::strerror(errno);
         unlink(temporary.c_str());
         return false;

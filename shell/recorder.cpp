@@ -4,9 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "common/system_io.h"
 
 #ifndef SNOFF_VERSION
 #error "SNOFF_VERSION comes from the build (the project's version)"

@@ -1,0 +1,64 @@
+// The few file calls the game makes beyond the C library: POSIX's, and on Windows their twins.
+// Files on Windows are opened in binary mode throughout (the programs link the C runtime's
+// binmode object): the data file's checksum is taken over its real bytes, and recordings and
+// traces hold the same bytes as on Linux.
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+
+// Windows has no FIFOs or terminals at a file's path, and no exec that could inherit a
+// descriptor: these flags have nothing to do there.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+// Nor symbolic links or sockets as the C runtime sees files.
+#ifndef S_ISLNK
+#define S_ISLNK(m) 0
+#endif
+#ifndef S_ISSOCK
+#define S_ISSOCK(m) 0
+#endif
+#ifndef ELOOP
+#define ELOOP 114
+#endif
+
+// A folder's mode is the Windows account's business.
+inline int mkdir(const char* path, int) {
+    return _mkdir(path);
+}
+inline int lstat(const char* path, struct stat* info) {
+    return stat(path, info);
+}
+inline int fsync(int fd) {
+    return _commit(fd);
+}
+inline std::tm* gmtime_r(const std::time_t* when, std::tm* out) {
+    return gmtime_s(out, when) == 0 ? out : nullptr;
+}
+// The descriptor's flags hold only O_NONBLOCK, which means nothing here; a closed standard
+// stream's number is not handed to the next file opened.
+#define F_GETFD 1
+#define F_GETFL 3
+#define F_SETFL 4
+inline int fcntl(int, int, int = 0) {
+    return 0;
+}
+#endif
+
+// Renames `from` over `to`, replacing a file there whole (std::rename does not on Windows).
+int rename_over(const char* from, const char* to);
