@@ -16,10 +16,8 @@ set_target_properties(allegro_windows PROPERTIES
     INTERFACE_LINK_LIBRARIES
         "kernel32;user32;gdi32;comdlg32;ole32;dinput;ddraw;dxguid;winmm;dsound")
 
-# The C runtime's binmode object opens every file in binary mode: the same bytes as on Linux.
-find_file(SNOFF_BINMODE binmode.o PATHS /lib REQUIRED)
 # Static C and C++ runtimes and threads: nothing to ship beside the programs.
-add_link_options(-static -static-libgcc -static-libstdc++ ${SNOFF_BINMODE})
+add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(snoff_core STATIC ${SNOFF_CORE_SOURCES})
 target_include_directories(snoff_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,7 +1,7 @@
 // The few file calls the game makes beyond the C library: POSIX's, and on Windows their twins.
-// Files on Windows are opened in binary mode throughout (the programs link the C runtime's
-// binmode object): the data file's checksum is taken over its real bytes, and recordings and
-// traces hold the same bytes as on Linux.
+// Every file is opened with O_BINARY: on Windows a file opened without it is read and written in
+// text mode, and the data file's checksum would be taken over altered bytes, and recordings and
+// traces would not hold the same bytes as on Linux.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#ifndef O_BINARY
+#define O_BINARY 0 // POSIX files have one mode
+#endif
 
 #ifdef _WIN32
 #include <direct.h>

@@ -98,7 +98,7 @@ bool write_display_setting(const std::string& path, DisplayMode mode, std::strin
         (mode == DisplayMode::fullscreen ? "fullscreen" : "window") + "\n";
     // Written beside the file and renamed over it: the rename replaces the file whole.
     const std::string temporary = path + ".new-" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_BINARY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot write " + temporary + ": " + std::strerror(errno);
         return false;

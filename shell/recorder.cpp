@@ -13,7 +13,7 @@
 
 std::FILE* open_output_file(const std::string& path, bool replace, std::string& error) {
     // Non-blocking, so that a FIFO in the way cannot hang the open; it is refused below.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (replace ? 0 : O_EXCL);
+    const int flags = O_WRONLY | O_BINARY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (replace ? 0 : O_EXCL);
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
         error = path + ": " +
@@ -27,7 +27,7 @@ std::FILE* open_output_file(const std::string& path, bool replace, std::string& 
         return nullptr;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = fdopen(fd, "w");
+    std::FILE* file = fdopen(fd, "wb");
     if (!file) {
         error = path + ": " + std::strerror(errno);
         ::close(fd);

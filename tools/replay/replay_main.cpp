@@ -253,6 +253,10 @@ bool standard_streams_open() {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The trace in the same bytes as on Linux: no carriage returns.
+    _setmode(_fileno(stdout), O_BINARY);
+#endif
     if (!standard_streams_open())
         return 1;
     Options options;
