@@ -17,7 +17,9 @@ set_target_properties(allegro_windows PROPERTIES
         "kernel32;user32;gdi32;comdlg32;ole32;dinput;ddraw;dxguid;winmm;dsound")
 
 # Static C and C++ runtimes and threads: nothing to ship beside the programs.
-add_link_options(-static -static-libgcc -static-libstdc++)
+# Stripped as they are linked, with no link time in them: the same build gives the same bytes
+# (strip run afterwards would write the time it ran into the header).
+add_link_options(-static -static-libgcc -static-libstdc++ -s -Wl,--no-insert-timestamp)
 
 add_library(snoff_core STATIC ${SNOFF_CORE_SOURCES})
 target_include_directories(snoff_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
