@@ -3,6 +3,7 @@
 // does with the data file, on the library with no display, and ends with status 0 only when all
 // of it went through. The game waits for it a bounded time and kills it after that; the child
 // lives in a job that ends it if the game ends first.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,13 +103,38 @@ bool run_trial_child() {
     return status == 0;
 }
 
+// In the trial child: the damaged file made the loader fault. The verdict is "damaged", at once.
+LONG WINAPI end_on_fault(EXCEPTION_POINTERS* fault) {
+    switch (fault->ExceptionRecord->ExceptionCode) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_STACK_OVERFLOW:
+        TerminateProcess(GetCurrentProcess(), 1);
+        return EXCEPTION_CONTINUE_SEARCH;
+    default:
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+}
+
+void end_on_abort(int) {
+    _exit(1);
+}
+
 } // namespace
 
 void begin_data_trial() {
     if (!is_trial_child())
         return;
-    // A crash in here must stay in here, without Windows' box about it.
+    // A crash in here must stay in here: no box of Windows' about it, no debugger started, no
+    // box of the C runtime's about an abort.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    AddVectoredExceptionHandler(1, end_on_fault);
+    std::signal(SIGABRT, end_on_abort);
     // _exit: the child must not run any exit handler of the game's.
     _exit(try_data_file() ? 0 : 1);
 }
