@@ -135,20 +135,21 @@ BOOL WINAPI on_console_event(DWORD event) {
 }
 
 // A program with a window hears of a log-off through the window: the game ends as for a closing
-// console. From the library's window thread, which the game's shutdown does not wait for.
+// console. From the library's window thread, which the game's shutdown does not wait for. The
+// library takes a 0 from here as "handled, answer *result", anything else as "go on".
 int on_window_message(HWND, UINT message, WPARAM wparam, LPARAM, int* result) {
     if (message == WM_QUERYENDSESSION) {
         *result = TRUE;
-        return 1;
+        return 0;
     }
     if (message == WM_ENDSESSION && wparam) {
         request_quit(hang_up_request);
         if (game_ended)
             WaitForSingleObject(game_ended, ending_wait_ms);
         *result = 0;
-        return 1;
+        return 0;
     }
-    return 0;
+    return 1;
 }
 
 // A recording is played back: the devices only end the run.
