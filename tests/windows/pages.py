@@ -5,6 +5,8 @@
   pages.py match SHOT.xwd X Y FRAMES_DIR    which of the replay tool's frames (640x480 palette
                                             PNGs) the page at (X, Y) of the screenshot shows,
                                             pixel for pixel; status 1 when none does
+  Add --packed before the command to read the screenshot as wine writes it on a 24-bit Xvfb
+  (3 bytes a pixel).
 """
 import os
 import struct
@@ -12,29 +14,32 @@ import sys
 import zlib
 
 
-def read_xwd(path):
-    """A 24- or 32-bit ZPixmap dump of xwd: (width, height, RGB bytes)."""
+def read_xwd(path, packed=False):
+    """A 24-bit ZPixmap dump of xwd, 4 bytes a pixel: (width, height, RGB bytes). With packed, each
+    row is read as pixels of 3 bytes instead, as wine writes them on a server of this depth (it
+    takes the depth for the size of a pixel): the screen's left three quarters then hold the
+    whole screen as wine drew it."""
     with open(path, "rb") as f:
         data = f.read()
     header = struct.unpack(">25I", data[:100])
     header_size, version, pixmap_format, depth, width, height = header[:6]
-    byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
-    ncolors = header[19]
+    byte_order, bytes_per_line, ncolors = header[7], header[12], header[19]
     # Xvfb's depth 24 says 24 bits a pixel, but keeps each in 4 bytes.
     if version != 7 or pixmap_format != 2 or depth != 24 or bytes_per_line < width * 4:
         raise ValueError("%s: not a 24-bit ZPixmap xwd dump of 4 bytes a pixel" % path)
+    if byte_order != 0:
+        raise ValueError("%s: not in LSBFirst order" % path)
     start = header_size + ncolors * 12
+    size = 3 if packed else 4
     rgb = bytearray(width * height * 3)
     for y in range(height):
-        row = data[start + y * bytes_per_line : start + y * bytes_per_line + width * 4]
-        if byte_order == 0:  # LSBFirst: B G R x
-            rgb[y * width * 3 : (y + 1) * width * 3] = bytes(
-                b for i in range(0, len(row), 4) for b in (row[i + 2], row[i + 1], row[i])
-            )
-        else:  # MSBFirst: x R G B
-            rgb[y * width * 3 : (y + 1) * width * 3] = bytes(
-                b for i in range(0, len(row), 4) for b in (row[i + 1], row[i + 2], row[i + 3])
-            )
+        row = data[start + y * bytes_per_line : start + y * bytes_per_line + width * size]
+        row = row.ljust(width * size, b"\0")
+        out = y * width * 3
+        # B G R (x) in memory
+        rgb[out : out + width * 3 : 3] = row[2::size]
+        rgb[out + 1 : out + width * 3 : 3] = row[1::size]
+        rgb[out + 2 : out + width * 3 : 3] = row[0::size]
     return width, height, bytes(rgb)
 
 
@@ -109,12 +114,15 @@ def crop(width, rgb, x, y, w, h):
 
 
 def main(args):
+    packed = bool(args) and args[0] == "--packed"
+    if packed:
+        args = args[1:]
     if len(args) == 3 and args[0] == "png":
-        width, height, rgb = read_xwd(args[1])
+        width, height, rgb = read_xwd(args[1], packed)
         write_png(args[2], width, height, rgb)
         return 0
     if len(args) == 5 and args[0] == "match":
-        width, height, rgb = read_xwd(args[1])
+        width, height, rgb = read_xwd(args[1], packed)
         page = crop(width, rgb, int(args[2]), int(args[3]), 640, 480)
         frames = sorted(f for f in os.listdir(args[4]) if f.endswith(".png"))
         for name in frames:

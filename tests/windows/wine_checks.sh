@@ -9,7 +9,8 @@ linux=$(cd "$1" && pwd)
 shift
 [ $# -gt 0 ] || set -- replays playback title esc data
 source=$(cd "$(dirname "$0")/../.." && pwd)
-pages="python3 $source/tests/windows/pages.py"
+# Wine on a 24-bit Xvfb writes 3 bytes a pixel into the server's 4-byte pixels: read as it writes.
+pages="python3 $source/tests/windows/pages.py --packed"
 cache=${SNOFF_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/snoff}
 
 work=$(mktemp -d)
