@@ -54,6 +54,9 @@ extern std::array<Glyph, glyph_count> glyphs;
 // Forks the process that will try the data file before the game loads it. Called first thing in
 // start-up, while the program is still one thread; the trial waits until load_game_data asks.
 void begin_data_trial();
+// Ends a trial that was never asked to begin (a start-up that stopped before the data file), and
+// waits for its process to go.
+void end_data_trial();
 
 // Loads "image1.dat" with the password of the setting file "snoff.cfg" beside it into
 // `game_data`. False, after one line on stderr saying why, when the setting is not one the game

@@ -105,7 +105,8 @@ bool try_data_file() {
     if (!game_data || !has_expected_objects(game_data))
         return false;
     set_palette(static_cast<RGB*>(game_data[game_palette].dat));
-    cut_sprites();
+    if (!cut_sprites())
+        return false;
     BITMAP* page = create_bitmap(640, 480);
     if (!page)
         return false;
@@ -116,6 +117,10 @@ bool try_data_file() {
         textout_ex(page, data_font(text_font), text, 320, 240, 1, -1);
     }
     return true;
+}
+
+void end_data_trial() {
+    end_trial_unused();
 }
 
 bool load_game_data() {

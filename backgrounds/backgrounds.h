@@ -11,6 +11,8 @@
 // Background effect 0-9 of the current wave; 10 before the first wave change of a run, -1 after a
 // new game (no effect until the next wave change).
 extern std::int32_t background;
+// The scrolling tile floor, which covers every pixel of the page itself.
+inline constexpr std::int32_t floor_background = 9;
 
 // ---- Warp
 // ----------------------------------------------------------------------------------------

@@ -113,7 +113,7 @@ void update_background() {
     case 8:
         update_point_cloud();
         break;
-    case 9:
+    case floor_background:
         draw_tile_floor();
         break;
     default:
@@ -158,8 +158,6 @@ void randomise_backgrounds() {
 
 // Every 151 passes the flat stars speed up (ten steps), then slow down again (ten steps).
 void step_warp() {
-    if (warp <= 0)
-        return;
     if (++warp_timer <= warp_step_passes)
         return;
     warp_timer = 0;

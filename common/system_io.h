@@ -4,6 +4,7 @@
 // traces would not hold the same bytes as on Linux.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #ifdef _WIN32
 #include <direct.h>
 #include <io.h>
+#include <pthread.h>
 
 // Windows has no FIFOs or terminals at a file's path, and no exec that could inherit a
 // descriptor: these flags have nothing to do there.
@@ -53,6 +55,25 @@ inline int fsync(int fd) {
 }
 inline std::tm* gmtime_r(const std::time_t* when, std::tm* out) {
     return gmtime_s(out, when) == 0 ? out : nullptr;
+}
+// No signal stops a write on Windows half-way: there is nothing to hold back while writing.
+using sigset_t = _sigset_t;
+inline int sigfillset(sigset_t* set) {
+    *set = ~sigset_t{0};
+    return 0;
+}
+#undef pthread_sigmask // winpthreads' stub, a macro that leaves its arguments unused
+inline int pthread_sigmask(int, const sigset_t*, sigset_t* before) {
+    if (before)
+        *before = 0;
+    return 0;
+}
+// A read at an offset. Unlike POSIX's it moves the descriptor's offset: its callers read only
+// this way.
+inline ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) {
+    if (_lseeki64(fd, offset, SEEK_SET) < 0)
+        return -1;
+    return _read(fd, buffer, static_cast<unsigned>(size > 0x7fffffff ? 0x7fffffff : size));
 }
 // The descriptor's flags hold only O_NONBLOCK, which means nothing here; a closed standard
 // stream's number is not handed to the next file opened.

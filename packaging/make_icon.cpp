@@ -9,13 +9,26 @@
 #include <loadpng.h>
 #include <string>
 
+#include "assets/assets.h"
+#include "assets/sprite_catalogue.h"
+#include "player/player.h"
+
 namespace {
 
-constexpr int sprite_sheet_object = 1;
-constexpr int palette_object = 7;
-constexpr int data_object_count = 13;
-// The ship, sprite 12 of the sheet's first row.
-constexpr int ship_x = 384, ship_y = 0, ship_size = 32;
+// The run of the sprite sheet that holds sprite s.
+constexpr const SpriteRun& run_of(std::int32_t s) {
+    std::size_t i = 0;
+    while (s < sprite_runs[i].first || s >= sprite_runs[i].first + sprite_runs[i].count)
+        ++i;
+    return sprite_runs[i];
+}
+
+// The ship's square on the sheet, where the game cuts it from.
+constexpr const SpriteRun& ship_run = run_of(ship_sprite);
+constexpr int ship_x = ship_run.src_x + (ship_sprite - ship_run.first) * ship_run.step_x;
+constexpr int ship_y = ship_run.src_y;
+constexpr int ship_size = ship_run.w;
+static_assert(ship_run.w == ship_run.h, "the icon is square");
 
 std::string setting_beside(const std::string& data_file) {
     const std::size_t slash = data_file.find_last_of('/');
@@ -54,12 +67,12 @@ int main(int argc, char** argv) {
     while (data && data[objects].type != DAT_END)
         ++objects;
     if (objects < data_object_count || data[sprite_sheet_object].type != DAT_BITMAP ||
-        data[palette_object].type != DAT_PALETTE) {
+        data[game_palette].type != DAT_PALETTE) {
         std::fprintf(stderr, "snoff-icon: cannot read the sprite sheet of %s\n", argv[1]);
         return 1;
     }
     BITMAP* sheet = static_cast<BITMAP*>(data[sprite_sheet_object].dat);
-    const RGB* palette = static_cast<const RGB*>(data[palette_object].dat);
+    const RGB* palette = static_cast<const RGB*>(data[game_palette].dat);
 
     const int scale = size / ship_size;
     BITMAP* icon = create_bitmap_ex(32, size, size);

@@ -35,13 +35,9 @@ void check_ship_hits() {
             remove_bullet(b);
         }
     }
-    if (energy == 0) {
-        player_dying = 1;
-        charge = 0;
-        charge_timer = 0;
-        charged = 0;
-        start_sample(explosion_sample);
-    }
+    // An empty energy gauge is as fatal as a hit.
+    if (energy == 0)
+        fatal_hit();
 }
 
 void kill_enemy(int s, int e) {

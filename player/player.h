@@ -30,6 +30,10 @@ extern std::int32_t death_timer;
 // Points; shown as seven digits, back to 0 above 9,000,000 once the HUD has shown it.
 extern std::int32_t score;
 
+// The ship's picture, by sprite number.
+inline constexpr int ship_sprite = 12;
+// The row the ship flies on.
+inline constexpr std::int32_t ship_row = 448;
 inline constexpr std::int32_t full_energy = 64;
 inline constexpr std::int32_t lives_per_game = 6;
 

@@ -7,7 +7,7 @@
 #include "shell/shell.h"
 
 std::int32_t player_x = 320;
-std::int32_t player_y = 448;
+std::int32_t player_y = ship_row;
 std::int32_t fire_held = 0;
 std::int32_t energy = 64;
 std::int32_t charge = 0;
@@ -19,14 +19,13 @@ std::int32_t death_timer = 0;
 
 namespace {
 
-constexpr int ship_sprite = 12;
 constexpr std::int32_t death_passes = 400;
 constexpr std::int32_t respawn_pass = 310;
 
 // The charged ship spins and cannot fire until its charge has drained below 40.
 void update_live_player() {
     read_input();
-    player_y = 448;
+    player_y = ship_row;
     if (player_x > 608)
         player_x = 608;
     if (player_x < 0)
@@ -46,7 +45,7 @@ void update_live_player() {
 void update_dying_player() {
     ++death_timer;
     read_input();
-    player_y = 448;
+    player_y = ship_row;
     // The unclamped wreck can be steered anywhere, even to where the library's clipping
     // arithmetic overflows and crashes; a page width away there is nothing to draw anyway.
     const bool on_page = player_x > -640 && player_x < 1280;
@@ -54,7 +53,8 @@ void update_dying_player() {
         draw_sprite(page_being_drawn(), sprites[frame_at(death_explosion, death_timer)], player_x,
                     player_y);
     else if (on_page && death_timer < death_passes)
-        rotate_sprite(page_being_drawn(), sprites[ship_sprite], player_x, 448, itofix(spin_angle));
+        rotate_sprite(page_being_drawn(), sprites[ship_sprite], player_x, player_y,
+                      itofix(spin_angle));
     if (death_timer == respawn_pass)
         start_sample(respawn_sample);
     if (death_timer == death_passes) {
@@ -62,7 +62,7 @@ void update_dying_player() {
         player_dying = 0;
         energy = full_energy;
         lives_lost += 1;
-        if (lives_lost > 5)
+        if (lives_lost >= lives_per_game)
             energy = 0;
     }
     fire_held = 0;

@@ -10,12 +10,15 @@
 #include "waves/waves.h"
 
 std::int32_t banner_y = 0;
-std::int32_t banner_length = 0;
 std::int32_t banner_x = 0;
 std::int32_t banner_phase = 0;
-std::int32_t banner_record = 0;
 
 namespace {
+
+// Codes in the current title.
+std::int32_t banner_length = 0;
+// Index of the current title row's length in the banner table.
+std::int32_t banner_record = 0;
 
 constexpr std::int32_t banner_row_y = 200;
 // Where a new title starts rising from, and where a banner waits below the screen at start-up.

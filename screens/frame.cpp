@@ -90,7 +90,7 @@ void draw_statistics() {
 void draw_frame() {
     clip_pages(0);
     // The tile floor covers every pixel itself.
-    if (background != 9)
+    if (background != floor_background)
         clear_bitmap(page_being_drawn());
     update_background();
     blit(sprite_sheet, page_being_drawn(), frame_left_x, frame_left_y, 0, 0, frame_w, frame_h);

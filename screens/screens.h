@@ -8,14 +8,10 @@
 
 // Text base row; 601 at start-up keeps it below the screen.
 extern std::int32_t banner_y;
-// Codes in the current title.
-extern std::int32_t banner_length;
 // Pen x while a title is drawn; the title's first column otherwise.
 extern std::int32_t banner_x;
 // 0 = no banner, 1 = rising, 2 = hanging or sinking.
 extern std::int32_t banner_phase;
-// Index of the current title row's length in the banner table.
-extern std::int32_t banner_record;
 
 // First column of a title of the given length (20 pixels a code, centred).
 inline std::int32_t banner_start_x(std::int32_t length) {

@@ -213,6 +213,12 @@ void present_waiting_page() {
         present(newest_page);
 }
 
+void present_again_when_due() {
+    constexpr std::chrono::milliseconds again_gap{200};
+    if (newest_page && Clock::now() - last_present >= again_gap)
+        present(newest_page);
+}
+
 int platform_pointer_x() {
     return screen_to_page(mouse_x, geometry.x, geometry.scale);
 }

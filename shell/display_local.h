@@ -11,3 +11,14 @@ void present_waiting_page();
 void watch_close_button();
 // A recording is played back: the pointer stays where the player has it.
 bool is_playing_back();
+
+// While the game waits for a key, the shown page goes to the screen again now and then, so that a
+// window another program destroyed is noticed (its copy fails) instead of waited on for ever.
+void present_again_when_due();
+
+// An X error ends the game with one line of ours: "the window was closed by another program".
+void watch_for_x_errors();
+// Checks the patch set beside the program (a regular file of bounded size, opened without
+// blocking) and points the library's synthesiser at exactly that file; false, after one line on
+// stderr, when there is none the library may read: the tune is then silent.
+bool use_checked_patch_set();

@@ -8,6 +8,7 @@
 #include "common/setting_file.h"
 #include "common/system_io.h"
 #include "shell/display.h"
+#include "shell/recording.h"
 
 namespace {
 
@@ -19,6 +20,11 @@ bool valid_mode(const std::string& value) {
 }
 
 const std::vector<SettingKey> display_keys = {{"display", "mode", valid_mode}};
+
+// The path comes from the environment: a message shows it made safe to echo.
+std::string shown(const std::string& path) {
+    return echo_text(path, path_echo_limit);
+}
 
 bool absolute(const char* path) {
 #ifdef _WIN32
@@ -34,7 +40,7 @@ bool make_folders(const std::string& folder, std::string& error) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot make " + part + ": " + std::strerror(errno);
+            error = "cannot make " + shown(part) + ": " + std::strerror(errno);
             return false;
         }
         if (slash == std::string::npos)
@@ -74,8 +80,14 @@ bool read_display_setting(const std::string& path, std::optional<DisplayMode>& m
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 && errno == ENOENT)
         return true;
+    std::string text;
+    std::string reason;
+    if (!read_small_file(path, setting_file_limit, text, reason)) {
+        error = shown(path) + ":0: " + reason;
+        return false;
+    }
     SettingValues values;
-    if (!read_setting_file(path, display_keys, values, error))
+    if (!parse_setting_text(text, shown(path), display_keys, values, error))
         return false;
     if (values[0])
         mode = *values[0] == "fullscreen" ? DisplayMode::fullscreen : DisplayMode::window;
@@ -85,7 +97,7 @@ bool read_display_setting(const std::string& path, std::optional<DisplayMode>& m
 bool write_display_setting(const std::string& path, DisplayMode mode, std::string& error) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) {
-        error = "no folder to keep " + path + " in";
+        error = "no folder to keep " + shown(path) + " in";
         return false;
     }
     if (!make_folders(path.substr(0, slash), error))
@@ -98,20 +110,22 @@ bool write_display_setting(const std::string& path, DisplayMode mode, std::strin
         (mode == DisplayMode::fullscreen ? "fullscreen" : "window") + "\n";
     // Written beside the file and renamed over it: the rename replaces the file whole.
     const std::string temporary = path + ".new-" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_BINARY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd =
+        open(temporary.c_str(), O_WRONLY | O_BINARY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = "cannot write " + temporary + ": " + std::strerror(errno);
+        error = "cannot write " + shown(temporary) + ": " + std::strerror(errno);
         return false;
     }
     const bool written = write_all(fd, text) && fsync(fd) == 0;
     const int write_errno = errno;
     if (close(fd) != 0 || !written) {
-        error = "cannot write " + temporary + ": " + std::strerror(written ? errno : write_errno);
+        error = "cannot write " + shown(temporary) + ": " +
+                std::strerror(written ? errno : write_errno);
         unlink(temporary.c_str());
         return false;
     }
     if (rename_over(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot replace " + path + ": " + std::strerror(errno);
+        error = "cannot replace " + shown(path) + ": " + std::strerror(errno);
         unlink(temporary.c_str());
         return false;
     }

@@ -12,7 +12,6 @@ namespace {
 PassDriverSetup setup;
 std::unique_ptr<ScriptPlayer> player;
 std::int64_t current_pass = 0;
-bool trace_failed = false;
 
 // The script's input for the pass about to run; the pointer stays where the game left it.
 void feed_script(PassInput& input) {
@@ -34,15 +33,13 @@ std::int64_t ticks_after_pass() {
 }
 
 void write_trace(bool last, bool flush) {
-    if (!setup.trace || trace_failed)
+    if (!setup.trace || setup.trace->failed())
         return;
     const bool due = setup.trace_every > 0 && current_pass % setup.trace_every == 0;
-    if (!last && !due)
-        return;
-    const std::string line = trace_line(current_pass) + "\n";
-    if (std::fputs(line.c_str(), setup.trace) == EOF || (flush && std::fflush(setup.trace) != 0) ||
-        std::ferror(setup.trace))
-        trace_failed = true;
+    if (due || last)
+        setup.trace->add(trace_line(current_pass), flush);
+    else if (flush)
+        setup.trace->flush();
 }
 
 } // namespace
@@ -50,7 +47,6 @@ void write_trace(bool last, bool flush) {
 void start_passes(const PassDriverSetup& run) {
     setup = run;
     current_pass = 0;
-    trace_failed = false;
     player.reset();
     if (setup.script)
         player = std::make_unique<ScriptPlayer>(*setup.script);
@@ -65,6 +61,7 @@ PassOutcome run_next_pass() {
     const std::int64_t ticks = ticks_after_pass();
     apply_timer_ticks(ticks);
     const bool last = !go_on || platform_quit_requested() ||
+                      (player && !player->failure().empty()) ||
                       (setup.pass_limit > 0 && current_pass >= setup.pass_limit) ||
                       (setup.end_with_script && player &&
                        (current_pass >= player->last_pass() || platform_escape_held()));
@@ -74,6 +71,10 @@ PassOutcome run_next_pass() {
     return {current_pass, last};
 }
 
+std::string script_failure() {
+    return player ? player->failure() : std::string();
+}
+
 bool trace_broken() {
-    return trace_failed;
+    return setup.trace && setup.trace->failed();
 }

@@ -14,9 +14,6 @@ namespace {
 
 InputFeed input_feed = nullptr;
 
-// Where the ship is placed next to after a key or stick step: on the ship's row.
-constexpr int pointer_row = 448;
-
 // The devices as they stand: the library updates them from its own thread.
 void read_devices(PassInput& input) {
     input.mouse_x = platform_pointer_x();
@@ -46,7 +43,7 @@ void read_devices(PassInput& input) {
 
 // The pointer follows the ship; the game knows where it put it.
 void place_pointer(std::int32_t x) {
-    platform_position_mouse(x, pointer_row);
+    platform_position_mouse(x, ship_row); // on the ship's row
     game_pointer_x = x;
 }
 

@@ -17,13 +17,17 @@ namespace {
 // so that names are the player's own).
 struct RunFiles {
     Recorder recorder;
-    std::FILE* trace = nullptr;
-    std::string trace_path;
+    LineFile trace;
     Script playback_script;
     bool playback = false;
 };
 
 RunFiles files;
+
+void report_trace_failure() {
+    std::fprintf(stderr, "snoff: cannot write the trace %s: %s\n", files.trace.shown_name().c_str(),
+                 std::strerror(files.trace.failure()));
+}
 
 bool open_run_files(const GameOptions& options, std::string& error) {
     if (!options.playback_file.empty()) {
@@ -34,13 +38,7 @@ bool open_run_files(const GameOptions& options, std::string& error) {
     if (!options.record_file.empty() &&
         !files.recorder.open(options.record_file, options.force, error))
         return false;
-    if (!options.trace_file.empty()) {
-        files.trace = open_output_file(options.trace_file, options.force, error);
-        if (!files.trace)
-            return false;
-        files.trace_path = options.trace_file;
-    }
-    return true;
+    return options.trace_file.empty() || files.trace.open(options.trace_file, options.force, error);
 }
 
 // Closes what the run wrote; false (after the message) when any of it was lost.
@@ -51,12 +49,11 @@ bool close_run_files() {
         std::fprintf(stderr, "snoff: %s\n", error.c_str());
         complete = false;
     }
-    if (files.trace) {
-        if (std::fclose(files.trace) != 0 && !trace_broken())
-            std::fprintf(stderr, "snoff: cannot write the trace %s: %s\n", files.trace_path.c_str(),
-                         std::strerror(errno));
-        complete = complete && !trace_broken();
-        files.trace = nullptr;
+    if (files.trace.is_open()) {
+        const bool broken_before = files.trace.failed();
+        if (!files.trace.close() && !broken_before)
+            report_trace_failure();
+        complete = complete && !files.trace.failed();
     }
     return complete;
 }
@@ -72,15 +69,15 @@ void run_main_loop() {
     }
     if (files.recorder.is_open())
         setup.recorder = &files.recorder;
-    setup.trace = files.trace;
+    if (files.trace.is_open())
+        setup.trace = &files.trace;
     start_passes(setup);
     bool trace_reported = false;
     for (;;) {
         const PassOutcome done = run_next_pass();
         if (trace_broken() && !trace_reported) {
             trace_reported = true;
-            std::fprintf(stderr, "snoff: cannot write the trace %s: %s\n", files.trace_path.c_str(),
-                         std::strerror(errno));
+            report_trace_failure();
         }
         if (done.last)
             return;
@@ -90,6 +87,7 @@ void run_main_loop() {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform_hold_quit_signals();
     GameOptions options;
     const OptionsResult parsed =
         parse_game_options(std::vector<std::string>(argv + 1, argv + argc), options);
@@ -108,8 +106,8 @@ int main(int argc, char** argv) {
     }
     // The game reads its data from the working directory; an installed game names its folder.
     if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
-        std::fprintf(stderr, "snoff: cannot use the data folder %s: %s\n", options.data_dir.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "snoff: cannot use the data folder %s: %s\n",
+                     echo_text(options.data_dir, path_echo_limit).c_str(), std::strerror(errno));
         return 1;
     }
     platform_choose_display(options.display);
@@ -118,7 +116,11 @@ int main(int argc, char** argv) {
         return status;
     run_main_loop();
     shutdown();
-    const bool files_complete = close_run_files();
+    bool files_complete = close_run_files();
+    if (const std::string failure = script_failure(); !failure.empty()) {
+        std::fprintf(stderr, "snoff: %s\n", failure.c_str());
+        files_complete = false;
+    }
     if (platform_quit_requested())
         return platform_quit_status();
     return files_complete ? 0 : 1;

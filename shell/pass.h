@@ -24,7 +24,7 @@ inline BITMAP* page_being_drawn() {
 // first row of the play area to keep the HUD band clean.
 void clip_pages(int top);
 
-// ---- Pass counters (written only by the main loop)
+// ---- Pass counters (written only by the shell: the pass, and the two sway steps the title calls)
 // -----------------------------------------------
 
 extern std::int32_t tick3;       // 0, 1, 2

@@ -3,14 +3,20 @@
 #pragma once
 
 #include <allegro.h>
+#include <string>
 
 #include "shell/options.h"
 
+// The real game's first call: SIGINT, SIGTERM, SIGHUP and SIGQUIT wait until the library has
+// started (see platform_install_system), and a closed pipe is only a write that fails.
+void platform_hold_quit_signals();
+
 // Brings up the library (with its display system, or none when headless). False when there is
 // no display to run on; the caller leaves with a message. In the real game it also takes over
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT and the window's close button, which from then on only ask
-// the game to end (see platform_quit_requested), and a lost display connection, which ends the
-// program at once with one line on stderr and status 1.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT (one held since platform_hold_quit_signals is taken now,
+// also when the library failed) and the window's close button, which from then on only ask the
+// game to end (see platform_quit_requested), and a lost display connection or a window destroyed
+// by another program, which end the program at once with one line on stderr and status 1.
 bool platform_install_system();
 
 // Keyboard, mouse, timer and joystick; their results are not examined.
@@ -26,6 +32,9 @@ bool platform_set_graphics_mode();
 
 // Sound and MIDI; returns the library's result (0 on success).
 int platform_install_sound();
+// Shows a message the player must see (a box in the real game, which a request to end closes;
+// standard output headless).
+void platform_message(const std::string& text);
 
 // Starts counting the seconds. The count goes up from the library's timer thread; the game
 // applies the ticks between passes (the headless run's driver ticks by itself instead).

@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,16 +27,34 @@ constexpr int close_button_request = -1;
 std::atomic<int> quit_request{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// When the first request came, on the monotonic clock (0: none yet).
+std::atomic<std::int64_t> first_request_ns{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
+// A second signal this soon after the first is the same wish (two Ctrl-C, a double kill) and is
+// absorbed; later, the game has not ended on the first and goes at once.
+constexpr std::int64_t second_signal_grace_ns = 1000000000;
+
+std::int64_t monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now); // async-signal-safe
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void request_quit(int what) {
     int none = 0;
-    quit_request.compare_exchange_strong(none, what);
+    if (quit_request.compare_exchange_strong(none, what))
+        first_request_ns.store(monotonic_ns());
 }
 
 // The library's own handlers for these shut it down inside the handler, in the middle of a pass,
-// and the pass then draws on a screen that is gone. Ours only ask; the loop ends after its pass
-// and the game shuts down as after Esc. SA_RESETHAND: the same signal a second time (a game
-// that does not end) ends the program the default way.
+// and the pass then draws on a screen that is gone (or abort, inside its start-up). Ours only
+// ask; the loop ends after its pass and the game shuts down as after Esc. A game that has not
+// ended a while after the first request ends at the next signal, without a core.
 void on_quit_signal(int number) {
+    const std::int64_t first = first_request_ns.load();
+    if (first != 0 && monotonic_ns() - first > second_signal_grace_ns)
+        _exit(128 + number);
     request_quit(number);
 }
 
@@ -41,13 +62,23 @@ void on_close_button() {
     request_quit(close_button_request);
 }
 
+constexpr int quit_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 void take_over_quit_signals() {
     struct sigaction action {};
     action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : quit_signals)
         sigaction(number, &action, nullptr);
+}
+
+void block_quit_signals(int how) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : quit_signals)
+        sigaddset(&set, number);
+    pthread_sigmask(how, &set, nullptr);
 }
 
 // Xlib calls this when the connection to the display is gone (the server ended, the session
@@ -75,13 +106,26 @@ std::chrono::steady_clock::time_point next_pass_due{};
 
 } // namespace
 
-bool platform_install_system() {
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) != 0)
-        return false;
-    // After the library's own: the library installs its signal handlers and opens the display
-    // inside install_allegro, and sets no handler of Xlib's.
+// The library's start-up puts its own handlers in, and they abort while it talks to the display:
+// from the first instruction until it is done, the quit signals wait. Ours are in first, so that
+// the library, which puts back what it found when it shuts down, puts back ours. A closed pipe is
+// a write that fails, never the end of the game.
+void platform_hold_quit_signals() {
+    std::signal(SIGPIPE, SIG_IGN);
     take_over_quit_signals();
+    block_quit_signals(SIG_BLOCK);
+}
+
+bool platform_install_system() {
+    const bool installed = install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) == 0;
+    // Ours again over the library's, then a signal that came during its start-up is taken.
+    take_over_quit_signals();
+    block_quit_signals(SIG_UNBLOCK);
+    if (!installed)
+        return false;
+    // The library sets no handler of Xlib's.
     XSetIOErrorHandler(on_lost_display);
+    watch_for_x_errors();
     watch_close_button();
     return true;
 }
@@ -102,7 +146,8 @@ void platform_install_devices() {
 }
 
 int platform_install_sound() {
-    return install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+    return install_sound(DIGI_AUTODETECT, use_checked_patch_set() ? MIDI_AUTODETECT : MIDI_NONE,
+                         nullptr);
 }
 
 namespace {
@@ -143,6 +188,7 @@ void platform_wait_key() {
     while (!keypressed()) {
         if (platform_quit_requested())
             return;
+        present_again_when_due();
         rest(1);
     }
     readkey();

@@ -9,6 +9,8 @@
 HeadlessRecord headless_record;
 void (*headless_on_show)(BITMAP* page) = nullptr;
 
+void platform_hold_quit_signals() {}
+
 bool platform_install_system() {
     return install_allegro(SYSTEM_NONE, &errno, std::atexit) == 0;
 }
@@ -25,6 +27,10 @@ bool platform_set_graphics_mode() {
 
 int platform_install_sound() {
     return install_sound(DIGI_NONE, MIDI_NONE, nullptr);
+}
+
+void platform_message(const std::string& text) {
+    allegro_message("%s", text.c_str());
 }
 
 void platform_start_timer() {}

@@ -9,8 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "common/setting_file.h"
+#include "common/system_io.h"
 #include "shell/display_local.h"
 #include "shell/platform.h"
+#include "shell/recording.h"
 
 #include <winalleg.h>
 
@@ -164,7 +167,63 @@ void end_fine_timer() {
     timeEndPeriod(1);
 }
 
+// The patch set beside the program, where the library looks first; empty when that place is not
+// known.
+constexpr std::uint64_t patch_set_limit = 64u << 20;
+
+std::string patch_set_path() {
+    char program[1024];
+    get_executable_name(program, sizeof program);
+    std::string path = program;
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1) + "patches.dat";
+}
+
+// Empty when the patch set at `path` is one the library may read, else why not.
+std::string patch_set_fault(const std::string& path) {
+    // The library's own reader would take '#' for a datafile's object and stop at a line end.
+    if (path.empty() || path.find_first_of("#\n\r") != std::string::npos)
+        return "a place the library cannot name";
+    std::uint64_t size = 0;
+    std::string reason;
+    const int fd = open_regular_file(path, size, reason);
+    if (fd < 0)
+        return reason;
+    close(fd);
+    if (size > patch_set_limit)
+        return "larger than " + std::to_string(patch_set_limit >> 20) + " MiB";
+    return "";
+}
+
 } // namespace
+
+// Checks the patch set and points the library's synthesiser at exactly that file; false, after
+// one line on stderr, when there is none it may read: the tune is then silent.
+bool use_checked_patch_set() {
+    const std::string path = patch_set_path();
+    const std::string fault = patch_set_fault(path);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "snoff: the tune is silent: %s: %s\n",
+                     echo_text(path, path_echo_limit).c_str(), fault.c_str());
+        return false;
+    }
+    static std::string setting;
+    setting = "[sound]\npatches = " + path + "\n";
+    override_config_data(setting.c_str(), static_cast<int>(setting.size()));
+    return true;
+}
+
+// Windows has no signals to hold: Ctrl+C and the console's events come to on_console_event, set
+// with the library.
+void platform_hold_quit_signals() {}
+
+// A Windows player sees the library's message box.
+void platform_message(const std::string& text) {
+    allegro_message("%s", text.c_str());
+}
+
+// Windows tells of a destroyed window through the library's own window procedure.
+void watch_for_x_errors() {}
 
 bool platform_install_system() {
     if (install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) != 0)
@@ -197,7 +256,8 @@ void platform_install_devices() {
 }
 
 int platform_install_sound() {
-    return install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+    return install_sound(DIGI_AUTODETECT, use_checked_patch_set() ? MIDI_AUTODETECT : MIDI_NONE,
+                         nullptr);
 }
 
 namespace {
@@ -236,6 +296,7 @@ void platform_wait_key() {
     while (!keypressed()) {
         if (platform_quit_requested())
             return;
+        present_again_when_due();
         rest(1);
     }
     readkey();

@@ -3,12 +3,29 @@
 
 #include "shell/shell.h"
 
+bool ScriptPlayer::fetch() {
+    if (ended_)
+        return false;
+    if (reader_.next(pending_)) {
+        ++lines_read_;
+        has_pending_ = true;
+        return true;
+    }
+    ended_ = true;
+    // The check read the same file whole: a fault now, or fewer lines, is a file that changed.
+    if (!reader_.error().empty())
+        failure_ = reader_.error() + " (the script changed while it was played)";
+    else if (lines_read_ != script_.lines)
+        failure_ = script_.name + ": the script changed while it was played";
+    return false;
+}
+
 PassInput ScriptPlayer::input_for(std::int64_t pass, std::int32_t pointer_x) {
     held_.mouse_x = pointer_x;
     ticks_ = 0;
-    for (; next_line_ < script_.lines.size() && script_.lines[next_line_].pass == pass;
-         ++next_line_) {
-        const ScriptLine& line = script_.lines[next_line_];
+    while ((has_pending_ || fetch()) && pending_.pass == pass) {
+        has_pending_ = false;
+        const ScriptLine& line = pending_;
         if (line.mouse_x)
             held_.mouse_x = *line.mouse_x;
         if (line.mouse_b)
@@ -21,10 +38,6 @@ PassInput ScriptPlayer::input_for(std::int64_t pass, std::int32_t pointer_x) {
             ticks_ += *line.ticks;
     }
     return held_;
-}
-
-std::int64_t ScriptPlayer::last_pass() const {
-    return script_.lines.empty() ? 0 : script_.lines.back().pass;
 }
 
 void apply_timer_ticks(std::int64_t n) {

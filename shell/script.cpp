@@ -3,10 +3,13 @@
 #include "shell/recording.h"
 
 #include <array>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <utility>
 
 #include "common/setting_file.h"
+#include "common/system_io.h"
 #include "shell/pass.h"
 
 namespace {
@@ -71,19 +74,11 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::vector<std::string> split_blanks(const std::string& line) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_blank(line[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !is_blank(line[i]))
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
+// The field named by a field=value word is on the line already.
+bool given_before(const std::string& field, const ScriptLine& line) {
+    return (field == "mouse_x" && line.mouse_x) || (field == "mouse_b" && line.mouse_b) ||
+           (field == "keys" && line.keys) || (field == "joy" && line.joy) ||
+           (field == "ticks" && line.ticks);
 }
 
 // Applies one field=value word to the line; false when malformed.
@@ -116,6 +111,26 @@ bool parse_field(const std::string& word, ScriptLine& line) {
         return true;
     }
     return false;
+}
+
+// Bytes read from a script file at a time.
+constexpr std::size_t read_chunk = 64u << 10;
+// Words of a line kept: the pass, one of each of the five fields, and one more, which is either a
+// field given twice or malformed, so the first fault of any line is among them.
+constexpr std::size_t words_kept = 7;
+
+// Checks every line of the script, from its start: what a reader finds is kept in the script.
+bool check_script(Script& script, std::string& error) {
+    ScriptReader reader(script);
+    ScriptLine line;
+    while (reader.next(line)) {
+        ++script.lines;
+        script.last_pass = line.pass;
+        if (line.ticks)
+            script.recording = true;
+    }
+    error = reader.error();
+    return error.empty();
 }
 
 } // namespace
@@ -161,43 +176,121 @@ bool parse_plain_int(const std::string& text, std::int32_t& value) {
     return true;
 }
 
-bool parse_script(const std::string& text, const std::string& name, Script& script,
-                  std::string& error) {
-    std::istringstream in(text);
-    std::string raw;
-    int line_number = 0;
-    std::int32_t previous_pass = 1;
-    while (std::getline(in, raw)) {
-        ++line_number;
-        const std::vector<std::string> words = split_blanks(raw);
-        if (words.empty() || words[0][0] == '#')
+Script::~Script() {
+    if (fd >= 0)
+        close(fd);
+}
+
+ScriptReader::ScriptReader(const Script& script) : script_(script) {
+    if (script.fd >= 0)
+        buffer_.resize(read_chunk);
+    else
+        filled_ = script.text.size(); // a text is read where it is
+}
+
+int ScriptReader::next_byte() {
+    if (at_ == filled_ && !ended_ && script_.fd >= 0) {
+        ssize_t got = 0;
+        do
+            got = pread(script_.fd, buffer_.data(), buffer_.size(), static_cast<off_t>(offset_));
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            error_ = script_.name + ":0: cannot read the script: " + std::strerror(errno);
+        else if (offset_ + static_cast<std::uint64_t>(got) > script_file_limit)
+            error_ = script_.name + ":0: cannot read the script: larger than " +
+                     std::to_string(script_file_limit) + " bytes";
+        if (got > 0 && error_.empty()) {
+            offset_ += static_cast<std::uint64_t>(got);
+            filled_ = static_cast<std::size_t>(got);
+            at_ = 0;
+        }
+    }
+    if (at_ == filled_) {
+        ended_ = true;
+        return -1;
+    }
+    const char c = script_.fd >= 0 ? buffer_[at_] : script_.text[at_];
+    ++at_;
+    return static_cast<unsigned char>(c);
+}
+
+bool ScriptReader::next_words(std::vector<std::string>& words, std::vector<bool>& cut) {
+    words.clear();
+    cut.clear();
+    int c = next_byte();
+    if (c < 0)
+        return false;
+    bool in_word = false;
+    bool skip_rest = false; // a comment, or words past those kept
+    for (; c >= 0 && c != '\n'; c = next_byte()) {
+        if (skip_rest)
             continue;
-        const std::string where = name + ":" + std::to_string(line_number) + ": ";
+        if (is_blank(static_cast<char>(c))) {
+            in_word = false;
+            continue;
+        }
+        if (!in_word) {
+            in_word = true;
+            if ((words.empty() && c == '#') || words.size() == words_kept) {
+                skip_rest = true;
+                continue;
+            }
+            words.emplace_back();
+            cut.push_back(false);
+        }
+        if (words.back().size() < script_word_limit)
+            words.back() += static_cast<char>(c);
+        else
+            cut.back() = true;
+    }
+    return true;
+}
+
+bool ScriptReader::next(ScriptLine& out) {
+    std::vector<std::string> words;
+    std::vector<bool> cut;
+    while (error_.empty() && next_words(words, cut)) {
+        ++line_number_;
+        if (words.empty())
+            continue;
+        const std::string where = script_.name + ":" + std::to_string(line_number_) + ": ";
         ScriptLine line;
-        if (!parse_plain_int(words[0], line.pass) || line.pass < 1) {
-            error = where + "a line must start with a pass number of 1 or more";
+        if (cut[0] || !parse_plain_int(words[0], line.pass) || line.pass < 1) {
+            error_ = where + "a line must start with a pass number of 1 or more";
             return false;
         }
-        if (line.pass < previous_pass) {
-            error = where + "pass numbers must not decrease";
+        if (line.pass < previous_pass_) {
+            error_ = where + "pass numbers must not decrease";
             return false;
         }
         if (words.size() < 2) {
-            error = where + "a pass number needs at least one field=value";
+            error_ = where + "a pass number needs at least one field=value";
             return false;
         }
         for (std::size_t w = 1; w < words.size(); ++w) {
-            if (!parse_field(words[w], line)) {
-                error = where + "malformed field '" + echo_text(words[w]) + "'";
+            const std::size_t eq = words[w].find('=');
+            const std::string field = words[w].substr(0, eq);
+            if (!cut[w] && eq != std::string::npos && given_before(field, line)) {
+                error_ = where + "the field '" + field + "' is given twice";
+                return false;
+            }
+            if (cut[w] || !parse_field(words[w], line)) {
+                error_ = where + "malformed field '" + echo_text(words[w]) + "'";
                 return false;
             }
         }
-        previous_pass = line.pass;
-        if (line.ticks)
-            script.recording = true;
-        script.lines.push_back(line);
+        previous_pass_ = line.pass;
+        out = line;
+        return true;
     }
-    return true;
+    return false;
+}
+
+bool parse_script(const std::string& text, const std::string& name, Script& script,
+                  std::string& error) {
+    script.text = text;
+    script.name = name;
+    return check_script(script, error);
 }
 
 std::string key_list(std::uint32_t keys) {
@@ -209,12 +302,17 @@ std::string joy_list(std::uint32_t joy) {
 }
 
 bool read_script_file(const std::string& path, Script& script, std::string& error) {
-    const std::string shown = echo_text(path, path_echo_limit);
-    std::string text;
+    script.name = echo_text(path, path_echo_limit);
+    std::uint64_t size = 0;
     std::string reason;
-    if (!read_small_file(path, script_file_limit, text, reason)) {
-        error = shown + ":0: cannot read the script: " + reason;
-        return false;
+    const int fd = open_regular_file(path, size, reason);
+    if (fd >= 0 && size > script_file_limit) {
+        reason = "larger than " + std::to_string(script_file_limit) + " bytes";
+        close(fd);
+    } else if (fd >= 0) {
+        script.fd = fd;
+        return check_script(script, error);
     }
-    return parse_script(text, shown, script, error);
+    error = script.name + ":0: cannot read the script: " + reason;
+    return false;
 }

@@ -29,15 +29,28 @@ void start_on_title() {
     reset_background_before_first_wave();
 }
 
+// A start-up that stops before the data file leaves no trial process behind.
+int stop_before_data(int status) {
+    end_data_trial();
+    return status;
+}
+
 } // namespace
 
 int startup() {
     begin_data_trial();
+    const bool installed = platform_install_system();
+    // A signal held through the library's start-up ends the game before anything is shown.
+    if (platform_quit_requested()) {
+        if (installed)
+            allegro_exit();
+        return stop_before_data(platform_quit_status());
+    }
     // Without a display the library cannot start, and any further call would crash.
-    if (!platform_install_system()) {
+    if (!installed) {
         std::fprintf(stderr,
                      "snoff: cannot start: no display to open a window on (is DISPLAY set?)\n");
-        return 1;
+        return stop_before_data(1);
     }
     platform_install_devices();
     if (!platform_set_graphics_mode()) {
@@ -45,11 +58,12 @@ int startup() {
         allegro_exit();
         std::fprintf(stderr, "snoff: cannot set the 640x480 256-colour graphics mode: %s\n",
                      reason.c_str());
-        return 1;
+        return stop_before_data(1);
     }
     if (platform_install_sound() != 0) {
-        allegro_message("Erreur init son \n%s\n", allegro_error);
-        return 1;
+        platform_message(std::string("Erreur init son \n") + allegro_error + "\n");
+        // A request to end closed the message: the request's status.
+        return stop_before_data(platform_quit_requested() ? platform_quit_status() : 1);
     }
     platform_start_timer();
     randomise_backgrounds();

@@ -2,9 +2,11 @@
 // in wave 3 all of them ride one bobbing line.
 #include "assets/assets.h"
 #include "shell/pass.h"
+#include "waves/wave_table.h"
 #include "waves/waves_local.h"
 
 void update_crossing_enemies() {
+    const bool rides_line = wave_row().rides_line;
     for (int e = 0; e < enemy_slots; ++e) {
         GameObject& o = objects[e];
         if (o.retired != 0)
@@ -15,7 +17,7 @@ void update_crossing_enemies() {
                 o.active = 0;
                 continue;
             }
-            if (wave == 3)
+            if (rides_line)
                 o.y = cos_table[sway_phase] / 2 + 250;
             rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
                           itofix(spin_angle));

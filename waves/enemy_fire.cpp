@@ -3,21 +3,17 @@
 #include "assets/assets.h"
 #include "backgrounds/backgrounds.h"
 #include "shell/pass.h"
+#include "waves/wave_table.h"
 #include "waves/waves_local.h"
 
 std::int32_t enemy_bullet_slots = 8;
-std::int32_t enemy_fire_threshold = 990;
 
 namespace {
 
+constexpr int bullet_sprite = 45;
+
 // Bullets make the firing sample only while few are in the air.
 constexpr std::int32_t loud_bullet_limit = 5;
-
-// Frees a bullet and lets its shooter fire again.
-void free_bullet(GameObject& bullet) {
-    bullet.active = 0;
-    objects[bullet.aux].bullet_in_flight = 0;
-}
 
 void try_to_fire() {
     const int last = first_bullet + enemy_bullet_slots;
@@ -39,11 +35,9 @@ void try_to_fire() {
             bullet.y = shooter.y;
             bullet.active = 1;
             bullet.aux = e;
-            // The big enemies of wave 21 fire from their bottom middle.
-            if (wave == 21) {
-                bullet.x += 32;
-                bullet.y += 64;
-            }
+            // Big enemies fire from their bottom middle.
+            bullet.x += wave_row().bullet_dx;
+            bullet.y += wave_row().bullet_dy;
             if (live < loud_bullet_limit)
                 start_sample(enemy_fire_sample);
             return;
@@ -56,12 +50,12 @@ void try_to_fire() {
 
 void update_enemy_bullets() {
     // Nothing fires in these waves; bullets still in the air stay frozen there, undrawn.
-    if (wave == 8 || wave == 24)
+    if (!wave_row().fires)
         return;
     if (warp != 0) {
         for (int b = first_bullet; b < first_bullet + bullet_slot_limit; ++b)
             if (objects[b].active == 1)
-                free_bullet(objects[b]);
+                remove_bullet(b);
         return;
     }
     const std::int32_t r = random_draw();
@@ -72,10 +66,10 @@ void update_enemy_bullets() {
         if (bullet.active != 1)
             continue;
         if (bullet.y >= 475) {
-            free_bullet(bullet);
+            remove_bullet(b);
         } else {
             bullet.y += 2;
-            draw_sprite(page_being_drawn(), sprites[45], bullet.x, bullet.y);
+            draw_sprite(page_being_drawn(), sprites[bullet_sprite], bullet.x, bullet.y);
         }
     }
 }

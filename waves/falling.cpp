@@ -2,16 +2,14 @@
 // leave at the bottom, turning, swaying or spinning by wave. One that leaves rolls to enter again.
 #include "assets/assets.h"
 #include "shell/pass.h"
+#include "waves/wave_table.h"
 #include "waves/waves_local.h"
 
 namespace {
 
-fixed swing_angle() {
-    return itofix(swing_angles[swing_index]);
-}
-
-bool sways_at_entry() {
-    return wave == 4 || wave == 21 || wave == 22 || wave == 23;
+// Unturned pictures are drawn plainly, the others rotated (also to angle 0 above row 300).
+bool drawn_unturned(Turn turn, const GameObject& o) {
+    return turn == Turn::unturned || (turn == Turn::spin_below_300 && o.y < 300);
 }
 
 // Drawn only inside the columns the wide sprites fit; off-screen enemies stay in play.
@@ -19,51 +17,24 @@ bool in_drawn_columns(const GameObject& o) {
     return o.x > 0 && o.x < 608 && o.y < 480;
 }
 
-// The wave's own movement after the fall, then its drawing.
-void move_and_draw(int e, GameObject& o) {
-    switch (wave) {
-    case 0:
-        rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y, swing_angle());
+// The wave's own movement after the fall.
+void move(int e, GameObject& o, Fall fall) {
+    switch (fall) {
+    case Fall::straight:
         break;
-    case 2:
-        if (o.y < 300)
-            draw_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y);
-        else
-            rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y,
-                          itofix(spin_angle));
-        break;
-    case 4:
+    case Fall::sway:
         o.x = o.anchor + sway_offset();
-        if (in_drawn_columns(o))
-            draw_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y);
         break;
-    case 20: {
+    case Fall::repicking: {
         // Now and then an enemy picks its picture afresh.
         const std::int32_t r = random_draw();
         if (r % 3000 < 100) {
             const std::int32_t pick = random_draw();
             o.sprite_index = pick % 2 + 27;
         }
-        if (in_drawn_columns(o))
-            rotate_sprite(page_being_drawn(), sprites[o.sprite_index], o.x, o.y, swing_angle());
         break;
     }
-    case 21:
-        o.x = o.anchor + sway_offset();
-        if (in_drawn_columns(o))
-            rotate_sprite(page_being_drawn(), sprites[230 + anim_frame], o.x, o.y, itofix(128));
-        break;
-    case 22:
-        o.x = o.anchor + sway_offset();
-        if (in_drawn_columns(o))
-            rotate_sprite(page_being_drawn(), sprites[226], o.x - 16, o.y, swing_angle());
-        break;
-    case 23:
-        o.x = o.anchor + sway_offset();
-        if (in_drawn_columns(o))
-            draw_sprite(page_being_drawn(), sprites[227], o.x - 16, o.y);
-        break;
-    case 25:
+    case Fall::parting:
         // Falls one pixel a pass whatever speed_y says; below row 200 the two halves part.
         o.y = o.y - o.speed_y + 1;
         if (o.y > 200) {
@@ -72,12 +43,21 @@ void move_and_draw(int e, GameObject& o) {
             else
                 o.x += 1;
         }
-        if (in_drawn_columns(o))
-            rotate_sprite(page_being_drawn(), sprites[229], o.x - 16, o.y, swing_angle());
-        break;
-    default:
         break;
     }
+}
+
+void draw(const GameObject& o, const FallingLook& look) {
+    if (look.clipped && !in_drawn_columns(o))
+        return;
+    std::int32_t picture = o.sprite_index;
+    if (look.picture != own_sprite)
+        picture = look.animated ? look.picture + anim_frame : look.picture;
+    const std::int32_t x = o.x + look.picture_dx;
+    if (drawn_unturned(look.turn, o))
+        draw_sprite(page_being_drawn(), sprites[picture], x, o.y);
+    else
+        rotate_sprite(page_being_drawn(), sprites[picture], x, o.y, itofix(turn_angle(look.turn)));
 }
 
 } // namespace
@@ -87,6 +67,7 @@ std::int32_t sway_offset() {
 }
 
 void update_falling_enemies() {
+    const FallingLook& look = wave_row().falling;
     for (int e = 0; e < enemy_slots; ++e) {
         GameObject& o = objects[e];
         if (o.retired != 0)
@@ -97,14 +78,15 @@ void update_falling_enemies() {
                 o.active = 0;
                 continue;
             }
-            move_and_draw(e, o);
+            move(e, o, look.fall);
+            draw(o, look);
         } else {
             o.active = kill_scaled_roll();
             if (o.active == 1) {
                 const std::int32_t rx = random_draw();
                 o.x = rx % 600;
                 o.y = 50;
-                if (sways_at_entry()) {
+                if (look.fall == Fall::sway) {
                     const std::int32_t rs = random_draw();
                     o.speed_y = rs % 3 + 1;
                     const std::int32_t ra = random_draw();

@@ -7,7 +7,6 @@
 
 void update_loop_path_enemies() {
     enemy_bullet_slots = 13;
-    enemy_fire_threshold = 990;
 
     for (int e = 0; e < enemy_slots; ++e) {
         GameObject& o = objects[e];

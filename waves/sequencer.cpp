@@ -17,36 +17,37 @@ constexpr std::int32_t title_kills = 40;
 
 // The per-slot set-up of the new wave, slot by slot, with its draws in slot order.
 void set_up_enemies() {
+    const WaveRow& row = wave_row();
     for (int e = 0; e < enemy_slots; ++e) {
         GameObject& o = objects[e];
-        switch (wave) {
-        case 0:
+        switch (row.set_up) {
+        case SetUp::sprite_only:
+            break;
+        case SetUp::speed_y_1:
             o.speed_y = 1;
             break;
-        case 1: {
+        case SetUp::speed_y_draw_3: {
             const std::int32_t r = random_draw();
             o.speed_y = r % 3 + 1;
             break;
         }
-        case 9:
-            o.sprite_index = wave9_group_sprites[e / 10];
-            continue;
-        case 20: {
+        case SetUp::speed_y_draw_2: {
             const std::int32_t r = random_draw();
             o.speed_y = r % 2 + 1;
             break;
         }
-        case 24: {
+        case SetUp::speeds_draw_3: {
             const std::int32_t r1 = random_draw();
             o.speed_y = r1 % 3 + 1;
             const std::int32_t r2 = random_draw();
             o.speed_x = r2 % 3 + 1;
             break;
         }
-        default:
-            break;
+        case SetUp::group_sprites:
+            o.sprite_index = group_sprites[e / 10];
+            continue;
         }
-        o.sprite_index = wave_sprites[wave];
+        o.sprite_index = row.sprite;
     }
 }
 
@@ -55,7 +56,7 @@ void set_up_enemies() {
 void update_wave() {
     if (kills_to_next_wave == 0)
         ++wave;
-    if (wave > 25)
+    if (wave >= wave_count)
         wave = 0;
     if (wave != last_wave)
         start_wave();
@@ -68,8 +69,6 @@ void start_wave() {
     change_background();
     start_banner();
 
-    for (int e = 0; e < enemy_slots; ++e)
-        objects[e].sprite_index = wave;
     set_up_enemies();
     for (int e = 0; e < enemy_slots; ++e) {
         objects[e].path_step = 0;
@@ -86,7 +85,7 @@ void dispatch_wave() {
         return;
     }
     update_bonus_capsule();
-    wave_behaviours[wave]();
+    wave_row().behaviour();
 }
 
 void start_title() {

@@ -46,13 +46,12 @@ extern std::int32_t last_wave;
 extern std::int32_t kills_to_next_wave;
 // Bullet slots in use from slot 80: 8, then 13 for good once wave 7 has run.
 extern std::int32_t enemy_bullet_slots;
-// An enemy fires when a draw modulo 1000 is above this.
-extern std::int32_t enemy_fire_threshold;
-
 // Kills a wave needs.
 inline constexpr std::int32_t kills_per_wave = 34;
 inline constexpr std::int32_t title_wave = 999;
 inline constexpr std::int32_t no_wave = 1000;
+// An enemy fires when a draw modulo 1000 is above this: on about 9 passes in 1000.
+inline constexpr std::int32_t enemy_fire_threshold = 990;
 
 // ---- Steps
 // ---------------------------------------------------------------------------------------
@@ -70,7 +69,8 @@ void restart_waves();
 // Enemy e, shot down: it waits for its next entry off play at a fresh column, sits out the rest of
 // the wave and counts towards the wave's end. One draw.
 void retire_shot_enemy(int e);
-// Bullet slot b hit the ship: it leaves play and its enemy may fire again.
+// Bullet slot b leaves play (it hit the ship, reached the bottom or a warp swept it away) and its
+// enemy may fire again.
 void remove_bullet(int b);
 
 // Advances the wave after its last kill and sets up a new wave.

@@ -69,6 +69,13 @@ void expect_ends_on_escape(GameSession& session);
 // the draining energy take them); the game is left running.
 bool reach_game_over(GameSession& session, const ScreenKnowledge& k, std::string& error);
 
+// From the start of a wave, while its banner rises and hangs through the warp (over 3000 passes,
+// some 12 s at the game's pace, longer on a slow machine), no enemy enters or fires and nothing
+// is hit: once the wave's call (1.45 s) and the shot of the space that began play have died away,
+// only the tune plays. A few seconds of listening fit there, where waiting for the game over,
+// which is as quiet, takes most of a minute. Settling this long also covers the capture's lag.
+inline constexpr double wave_call_seconds = 2.0;
+
 // Waits until the capture has grown by `seconds` of sound past the mark `from` (or a generous
 // time has passed), and returns the new mark. On a loaded machine the sound thread falls behind
 // the clock, and what counts is how much of the game's sound has gone by.

@@ -185,9 +185,8 @@ TEST_P(Game, HeldFireShootsWithShotSound) {
 TEST_P(Game, F1ShowsPanicPictureAndSilencesMusicUntilKey) {
     ASSERT_NO_FATAL_FAILURE(play_wave_zero());
     std::string error;
-    // After the last life only the tune plays: no shots, no enemy fire, no explosions.
-    ASSERT_TRUE(reach_game_over(session_, *k_, error)) << error;
-    const Listening before = listen(session_, 0.2, 1.5);
+    // In the new wave's warp only the tune plays, once the wave's call has died away.
+    const Listening before = listen(session_, wave_call_seconds, 1.5);
     ASSERT_LE(before.silent_fraction, 0.2) << "no tune to start with; " << describe_levels(before);
 
     Screenshot panic;
@@ -213,7 +212,8 @@ TEST_P(Game, F1ShowsPanicPictureAndSilencesMusicUntilKey) {
 TEST_P(Game, F7SilencesMusicAndF8BringsItBack) {
     ASSERT_NO_FATAL_FAILURE(play_wave_zero());
     std::string error;
-    // After the last life only the tune plays (and, rarely, the chime of a caught capsule).
+    // After the last life only the tune plays (and, rarely, the chime of a caught capsule). The
+    // quiet of a new wave's warp is too short for the seconds of listening here.
     ASSERT_TRUE(reach_game_over(session_, *k_, error)) << error;
     const Listening playing = listen(session_, 0.2, 1.5);
     ASSERT_LE(playing.silent_fraction, 0.2)
@@ -259,8 +259,9 @@ TEST_P(EscKey, EndsWithStatusZeroAndNoProcessLeft) {
         session_.game().thaw();
         pause_for(0.5);
     }
-    if (from == EscFrom::panic)
+    if (from == EscFrom::panic) {
         ASSERT_TRUE(show_panic(session_, *k_, shot, error)) << error;
+    }
     ASSERT_TRUE(end_on_held_escape(session_)) << "the game did not end on Esc";
     const int status = session_.game().status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);

@@ -117,10 +117,9 @@ TEST_F(Install, LauncherRunsTheGameFromAnywhere) {
     ASSERT_TRUE(reach_title(session_, k, shot, error)) << error;
     WaveStart start;
     ASSERT_TRUE(start_wave_zero(session_, k, start, error)) << error;
-    // The tune plays only if the synthesiser found the patch set: after the last life it is all
-    // there is to hear.
-    ASSERT_TRUE(reach_game_over(session_, k, error)) << error;
-    const Listening tune = listen(session_, 0.2, 1.5);
+    // The tune plays only if the synthesiser found the patch set: in the new wave's warp, once the
+    // wave's call has died away, it is all there is to hear.
+    const Listening tune = listen(session_, wave_call_seconds, 1.5);
     EXPECT_LE(tune.silent_fraction, 0.2) << "no tune; " << describe_levels(tune);
 
     ASSERT_NO_FATAL_FAILURE(expect_ends_on_escape(session_));

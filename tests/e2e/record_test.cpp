@@ -49,7 +49,7 @@ bool has_field(const std::string& recording, const std::string& field) {
     return recording.find(" " + field) != std::string::npos;
 }
 
-class Recording : public KnowsTheScreen<::testing::Test> {
+class RecordedGame : public KnowsTheScreen<::testing::Test> {
   protected:
     // Holds a key down for a while, the game running.
     void hold(GameSession& s, const std::string& key, double seconds) {
@@ -106,7 +106,7 @@ class Recording : public KnowsTheScreen<::testing::Test> {
     }
 };
 
-TEST_F(Recording, ReplayAndPlaybackOfARealGameTraceEveryPassAsTheGameDid) {
+TEST_F(RecordedGame, ReplayAndPlaybackOfARealGameTraceEveryPassAsTheGameDid) {
     ASSERT_NE(k_, nullptr) << data_error_;
     const BuildPaths paths = build_paths();
     std::string error;

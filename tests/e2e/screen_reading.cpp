@@ -4,32 +4,13 @@
 #include "assets/sprite_catalogue.h"
 #include "common/cos_table.h"
 #include "screens/banner_text.h"
+#include "screens/title_lines.h"
 
 namespace {
 
-struct TitleLine {
-    const char* text;
-    std::int32_t phase_offset;
-    std::int32_t y;
-    std::int32_t colour;
-};
-
-// clang-format off
-constexpr std::array<TitleLine, 8> title_table{{
-    {"WELCOME to the SNOFF'S WORLD",          0,  100, 54},
-    {"<- -> SPACE , MOUSE, JOYSTICK to move", 10, 120, 27},
-    {"F1  PANIC",                             20, 140, 26},
-    {"F4  NEW GAME",                          30, 160, 24},
-    {"F7/F8  MUSIC OFF/ON",                   40, 200, 23},
-    {"ESC to quit",                           60, 260, 23},
-    {"GOOD LUCK !!!",                         70, 280, 24},
-    {"PRESS SPACE TO START !!!",              80, 300, 26},
-}};
-// clang-format on
-
 // The title sways its lines between these columns.
-constexpr std::int32_t title_min_x = 136;
-constexpr std::int32_t title_max_x = 264;
+constexpr std::int32_t title_min_x = title_centre_x - 320 / title_sway_divisor;
+constexpr std::int32_t title_max_x = title_centre_x + 320 / title_sway_divisor;
 
 constexpr std::int32_t frame_w = 640, frame_h = 61;
 constexpr std::int32_t cover_w = 65, cover_h = 12;
@@ -74,8 +55,8 @@ ScreenKnowledge learn_screens(const GameData& data) {
                            right.begin() + y * 320 + 320);
     }
     k.gauge_cover = data.sheet_rgb(490, 180, cover_w, cover_h);
-    for (std::size_t i = 0; i < title_table.size(); ++i)
-        k.title_lines[i] = data.text(title_table[i].text, title_table[i].colour);
+    for (std::size_t i = 0; i < title_lines.size(); ++i)
+        k.title_lines[i] = data.text(title_lines[i].text, title_lines[i].colour);
     for (const GlyphRegion& g : glyph_regions)
         k.glyphs.push_back(data.sheet_region(g.src_x, g.src_y, g.w, g.h, true));
     k.shot = data.sheet_region(192, 32, 32, 32, true);
@@ -94,10 +75,10 @@ double hud_frame_match(const Screenshot& shot, const ScreenKnowledge& k) {
 
 std::array<std::int32_t, 8> title_line_x(const Screenshot& shot, const ScreenKnowledge& k) {
     std::array<std::int32_t, 8> x{};
-    for (std::size_t i = 0; i < title_table.size(); ++i) {
+    for (std::size_t i = 0; i < title_lines.size(); ++i) {
         const Picture& line = k.title_lines[i];
-        const Area row{title_min_x, title_table[i].y, title_max_x + line.w,
-                       title_table[i].y + line.h};
+        const Area row{title_min_x, title_lines[i].y, title_max_x + line.w,
+                       title_lines[i].y + line.h};
         const std::vector<Place> found = find_all(shot, line, row);
         x[i] = found.size() == 1 ? found[0].x : -1;
     }
@@ -117,10 +98,10 @@ std::int32_t lit_outside_title(const Screenshot& shot, const ScreenKnowledge& k)
     for (std::int32_t sy = play_area.y0; sy < play_area.y1; ++sy) {
         for (std::int32_t sx = play_area.x0; sx < play_area.x1; ++sx) {
             bool in_line = false;
-            for (std::size_t i = 0; i < title_table.size() && !in_line; ++i) {
+            for (std::size_t i = 0; i < title_lines.size() && !in_line; ++i) {
                 const Picture& line = k.title_lines[i];
-                in_line = x[i] >= 0 && sx >= x[i] && sx < x[i] + line.w && sy >= title_table[i].y &&
-                          sy < title_table[i].y + line.h;
+                in_line = x[i] >= 0 && sx >= x[i] && sx < x[i] + line.w && sy >= title_lines[i].y &&
+                          sy < title_lines[i].y + line.h;
             }
             lit += !in_line && (shot.at(sx, sy) & 0xffffffu) != 0;
         }
@@ -131,10 +112,11 @@ std::int32_t lit_outside_title(const Screenshot& shot, const ScreenKnowledge& k)
 std::int32_t title_sway_phase(const std::array<std::int32_t, 8>& x) {
     for (std::int32_t phase = 0; phase < 630; ++phase) {
         bool fits = true;
-        for (std::size_t i = 0; i < title_table.size() && fits; ++i)
-            fits =
-                x[i] ==
-                200 + cos_table[static_cast<std::size_t>(phase + title_table[i].phase_offset)] / 5;
+        for (std::size_t i = 0; i < title_lines.size() && fits; ++i)
+            fits = x[i] ==
+                   title_centre_x +
+                       cos_table[static_cast<std::size_t>(phase + title_lines[i].phase_offset)] /
+                           title_sway_divisor;
         if (fits)
             return phase;
     }

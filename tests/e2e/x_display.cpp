@@ -322,6 +322,37 @@ bool VirtualDisplay::shown_windows(std::vector<WindowPlace>& windows, std::strin
     return true;
 }
 
+bool VirtualDisplay::destroy_windows(std::string& error) {
+    if (!connect(error))
+        return false;
+    Display* d = static_cast<Display*>(connection_);
+    const Atom delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    std::vector<Window> all;
+    if (!top_level_windows(d, all)) {
+        error = "cannot list the windows of display " + name_;
+        return false;
+    }
+    int destroyed = 0;
+    for (Window w : all) {
+        Atom* asked = nullptr;
+        int asked_count = 0;
+        if (!XGetWMProtocols(d, w, &asked, &asked_count))
+            continue;
+        bool wants_delete = false;
+        for (int a = 0; a < asked_count; ++a)
+            wants_delete = wants_delete || asked[a] == delete_window;
+        XFree(asked);
+        if (wants_delete) {
+            XDestroyWindow(d, w);
+            ++destroyed;
+        }
+    }
+    XSync(d, False);
+    if (destroyed == 0)
+        error = "no window asks for WM_DELETE_WINDOW";
+    return destroyed > 0;
+}
+
 bool VirtualDisplay::click_close_button(std::string& error) {
     if (!connect(error))
         return false;

@@ -85,6 +85,10 @@ class VirtualDisplay {
     // WM_DELETE_WINDOW message, to every top-level window that asks for one (the game's is the
     // only one). False, with a reason, when there was none.
     bool click_close_button(std::string& error);
+    // Destroys every top-level window that asks for WM_DELETE_WINDOW (the game's), as another
+    // program can (xdotool's windowclose, XDestroyWindow). False, with a reason, when there was
+    // none.
+    bool destroy_windows(std::string& error);
 
   private:
     bool xdotool(const std::vector<std::string>& args);

@@ -1,8 +1,9 @@
 // Ending the real game from outside, in a window of an Xvfb display of its own: a signal, the
-// window's close button, or the display server going away, on the title, in play and in the
-// panic screen's wait. The game must end within seconds, through its own shutdown (the signal's
-// status is 128 + its number, which only the game's own return gives), or on a lost display with
-// one line and status 1; never by a crash, an abort or the signal itself, and leaving no process.
+// window's close button, the display server going away or the window destroyed by another
+// program, on the title, in play and in the panic screen's wait. The game must end within seconds,
+// through its own shutdown (the signal's status is 128 + its number, which only the game's own
+// return gives), or on a lost display with one line and status 1; never by a crash, an abort or the
+// signal itself, and leaving no process.
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 constexpr double ending_seconds = 10.0;
 
 enum class Where { title, play, panic };
-enum class How { signal, close_button, display_killed, display_shut_down };
+enum class How { signal, close_button, display_killed, display_shut_down, window_destroyed };
 
 struct EndingCase {
     const char* name;
@@ -49,6 +50,9 @@ const EndingCase ending_cases[] = {
     {"DisplayKilledInPlay", Where::play, How::display_killed, 0, 1},
     {"DisplayKilledInPanicScreen", Where::panic, How::display_killed, 0, 1},
     {"DisplayShutDownInPlay", Where::play, How::display_shut_down, 0, 1},
+    {"WindowDestroyedOnTitle", Where::title, How::window_destroyed, 0, 1},
+    {"WindowDestroyedInPlay", Where::play, How::window_destroyed, 0, 1},
+    {"WindowDestroyedInPanicScreen", Where::panic, How::window_destroyed, 0, 1},
 };
 
 // The game's standard error without the sound library's complaints about a missing card.
@@ -108,6 +112,9 @@ TEST_P(Ending, EndsWithinSecondsThroughTheGamesOwnShutdown) {
     case How::display_shut_down:
         session_.display().end_server(SIGTERM);
         break;
+    case How::window_destroyed:
+        ASSERT_TRUE(session_.display().destroy_windows(error)) << error;
+        break;
     }
     const bool ended = session_.game().wait_for_exit(ending_seconds);
     const double took = now_seconds() - asked;
@@ -121,6 +128,10 @@ TEST_P(Ending, EndsWithinSecondsThroughTheGamesOwnShutdown) {
     if (c.how == How::display_killed || c.how == How::display_shut_down) {
         ASSERT_EQ(lines.size(), 1u) << session_.game_stderr();
         EXPECT_EQ(lines[0], "snoff: lost the connection to the display");
+    } else if (c.how == How::window_destroyed) {
+        // Not Xlib's own report of the failed request.
+        ASSERT_EQ(lines.size(), 1u) << session_.game_stderr();
+        EXPECT_EQ(lines[0], "snoff: the window was closed by another program");
     } else {
         // In particular no "Shutting down Allegro due to signal".
         EXPECT_TRUE(lines.empty()) << session_.game_stderr();

@@ -208,4 +208,61 @@ TEST_F(RealGame, CraftedDataFilesAreRefusedInAWindow) {
                            run_game(crafted.hostile));
 }
 
+// ---- What the command line names ----------------------------------------------------------------
+
+// The game given paths it must not follow or echo raw. It opens its --record and --trace files and
+// enters its data folder before it looks for a display, so none is needed here.
+class CommandLinePaths : public DamagedDataFile {};
+
+TEST_F(CommandLinePaths, ForceReplacesALinkNeverItsTarget) {
+    const fs::path dir = workspace().root() / "force";
+    fs::create_directories(dir);
+    write_file(dir / "victim", "kept\n");
+    fs::create_symlink(dir / "victim", dir / "link");
+    fs::create_symlink(dir / "loop", dir / "loop");
+    const std::vector<std::string> no_display = {"DISPLAY="};
+    // Without --force: refused, saying what is there.
+    struct Refusal {
+        const char* name;
+        const char* message;
+    };
+    for (const Refusal& r : {Refusal{"link", "a symbolic link to a file is there"},
+                             Refusal{"loop", "a symbolic link in a loop is there"}}) {
+        const ProcessResult refused = run_process({SNOFF_GAME, "--record", (dir / r.name).string()},
+                                                  dir.string(), no_display, 30);
+        EXPECT_TRUE(refused.exited && refused.exit_status == 1) << describe(refused);
+        EXPECT_NE(refused.err.find(r.message), std::string::npos) << refused.err;
+    }
+    // With it: the link itself becomes the recording.
+    const ProcessResult forced = run_process({SNOFF_GAME, "--record", (dir / "link").string(),
+                                              "--trace", (dir / "loop").string(), "--force"},
+                                             dir.string(), no_display, 30);
+    EXPECT_TRUE(forced.exited && forced.exit_status == 1) << describe(forced); // no display
+    EXPECT_EQ(read_file(dir / "victim"), "kept\n");
+    EXPECT_FALSE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(read_file(dir / "link").rfind("# snoff ", 0), 0u);
+    EXPECT_FALSE(fs::is_symlink(dir / "loop"));
+}
+
+TEST_F(CommandLinePaths, EscapeBytesInPathsNeverReachTheTerminal) {
+    const std::string bad = "x\x1b[2J\x07";
+    const fs::path dir = workspace().root() / "escapes";
+    fs::create_directories(dir);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--data-dir", bad},
+        {"--record", bad + "/game.rec"},
+        {"--trace", bad + "/game.trace"},
+        {"--playback", bad},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        std::vector<std::string> argv = {SNOFF_GAME};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const ProcessResult r = run_process(argv, dir.string(), {"DISPLAY="}, 30);
+        EXPECT_TRUE(r.exited && r.exit_status == 1) << args[0] << ": " << describe(r);
+        EXPECT_NE(r.err.find("x\\x1b[2J\\x07"), std::string::npos) << args[0] << ": " << r.err;
+        for (char byte : r.err)
+            ASSERT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f)) << args[0] << ": raw byte";
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,8 +125,10 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     read_pipes(out_pipe[0], err_pipe[0], result, deadline, child, terminate_at);
     int status = 0;
     pid_t done = 0;
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && milliseconds_left(deadline) > 0)
+    rusage usage{};
+    while ((done = wait4(child, &status, WNOHANG, &usage)) == 0 && milliseconds_left(deadline) > 0)
         usleep(2000);
+    result.max_rss_kib = done == child ? usage.ru_maxrss : 0;
     if (done == 0) {
         result.timed_out = true;
         kill(-child, SIGKILL);

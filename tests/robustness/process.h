@@ -11,8 +11,9 @@ struct ProcessResult {
     bool timed_out = false;
     bool exited = false; // ended by exit, with exit_status
     int exit_status = -1;
-    int signal = 0;     // the signal that ended it, when it did not exit
-    double seconds = 0; // from the start to the end (or to the deadline)
+    int signal = 0;       // the signal that ended it, when it did not exit
+    double seconds = 0;   // from the start to the end (or to the deadline)
+    long max_rss_kib = 0; // the most memory it held (resident), when it ended in time
     std::string out;
     std::string err;
 };

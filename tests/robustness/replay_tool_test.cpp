@@ -39,6 +39,8 @@ class ReplayTool : public DamagedDataFile {
         write_file(dir_ / "escapes.script", "1 keys=\x1b[31mRED\a\n");
         write_file(dir_ / "long.script", "1 keys=" + std::string(10 << 20, 'A') + "\n");
         write_file(dir_ / "good.script", "1 keys=SPACE\n20 keys=-\n");
+        write_file(dir_ / "doubled.script",
+                   "1 keys=SPACE\n# a comment\n5 keys=- mouse_b=1 keys=LEFT\n");
     }
     std::string path(const char* name) const {
         return (dir_ / name).string();
@@ -59,6 +61,8 @@ TEST_F(ReplayTool, RefusesWhatItCannotReadAndFailsWhatItCannotWrite) {
          ":0: cannot read the script: larger than 67108864 bytes", true},
         {"control bytes in a field", r + " --script " + path("escapes.script"), 2,
          ":1: malformed field 'keys=\\x1b[31mRED\\x07'", true},
+        {"a field given twice on a line", r + " --script " + path("doubled.script"), 2,
+         "doubled.script:3: the field 'keys' is given twice", true},
         {"a field of 10 MB", r + " --script " + path("long.script"), 2,
          ":1: malformed field 'keys=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...'", true},
         {"a frames folder that is not there", r + " --frames " + path("none"), 2,

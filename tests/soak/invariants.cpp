@@ -160,7 +160,6 @@ void check_capsule(Faults& f) {
 void check_bullets(Faults& f) {
     f.rule(enemy_bullet_slots == 8 || enemy_bullet_slots == 13,
            [] { return "enemy_bullet_slots=" + std::to_string(enemy_bullet_slots); });
-    f.equal("enemy_fire_threshold", enemy_fire_threshold, 990);
     std::array<int, enemy_slots> bullets_of{};
     for (int b = first_bullet; b < first_bullet + bullet_slot_limit; ++b) {
         const GameObject& o = objects[b];

@@ -2,6 +2,7 @@
 #include "game_fixture.h"
 
 #include "waves/loop_path.h"
+#include "waves/wave_table.h"
 #include "waves/waves_local.h"
 
 namespace {
@@ -305,6 +306,21 @@ TEST_F(WavesTest, PathRunEndsExactlyOnTheEndMarker) {
     EXPECT_EQ(o.active, 0);
     EXPECT_EQ(o.path_step, 0);
     EXPECT_EQ(o.x, 639) << "idle where the run ended";
+}
+
+// A row's falling and path parts are filled exactly when its behaviour reads them, and only a
+// crossing wave rides a line: a row that breaks this would run, and run wrong.
+TEST(WaveTable, EveryRowFitsItsBehaviour) {
+    for (int w = 0; w < wave_count; ++w) {
+        const WaveRow& row = wave_rows[static_cast<std::size_t>(w)];
+        const bool falls = row.behaviour == update_falling_enemies;
+        const bool plain_look = row.falling.fall == Fall::straight &&
+                                row.falling.turn == Turn::unturned &&
+                                row.falling.picture == own_sprite;
+        EXPECT_NE(falls, plain_look) << "wave " << w;
+        EXPECT_EQ(row.behaviour == update_path_enemies, row.path.path != nullptr) << "wave " << w;
+        EXPECT_TRUE(!row.rides_line || row.behaviour == update_crossing_enemies) << "wave " << w;
+    }
 }
 
 TEST_F(WavesTest, QuietWavesFreezeBulletsThatStillKill) {

@@ -293,11 +293,16 @@ int main(int argc, char** argv) {
     if (options.passes == 0)
         std::printf("%s\n", trace_line(0).c_str());
 
+    // Trace lines go out whole, a batch at a time, behind whatever stdio holds.
+    if (!output_written())
+        return 1;
+    LineFile trace;
+    trace.use(STDOUT_FILENO, "standard output");
     PassDriverSetup setup;
     setup.script = &script;
     setup.tick_source = script.recording ? TickSource::recording : TickSource::pass_rate;
     setup.pass_rate = options.pass_rate;
-    setup.trace = stdout;
+    setup.trace = &trace;
     setup.trace_every = options.trace_every;
     setup.pass_limit = options.passes;
     if (!options.frames_dir.empty()) {
@@ -310,6 +315,15 @@ int main(int argc, char** argv) {
     while (!last && !trace_broken())
         last = run_next_pass().last;
     shutdown();
+    if (const std::string failure = script_failure(); !failure.empty()) {
+        std::fprintf(stderr, "snoff-replay: %s\n", failure.c_str());
+        return 1;
+    }
+    if (!trace.close()) {
+        std::fprintf(stderr, "snoff-replay: cannot write the trace: %s\n",
+                     std::strerror(trace.failure()));
+        return 1;
+    }
     if (!output_written())
         return 1;
     return frames_status;
