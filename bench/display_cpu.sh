@@ -49,6 +49,15 @@ cpu_ticks() {
     awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
 
+# Wake-ups of each thread of PID so far (its voluntary and forced context switches), one
+# "TID COUNT" line each, main thread first.
+thread_wakeups() {
+    for task in /proc/"$1"/task/*; do
+        awk -v t="${task##*/}" '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print t, n }' \
+            "$task/status"
+    done | sort -n
+}
+
 # measure NAME PROGRAM ARGS...: prints the percent of one core PROGRAM used per second.
 measure() {
     name=$1
@@ -80,10 +89,18 @@ measure() {
     steer=$!
     sleep "$warmup"
     before=$(cpu_ticks "$program")
+    thread_wakeups "$program" >"$work/wakeups-before"
     start=$(date +%s.%N)
     sleep "$seconds"
     after=$(cpu_ticks "$program")
+    thread_wakeups "$program" >"$work/wakeups-after"
     end=$(date +%s.%N)
+    # The library starts its background thread (X11 input, sound mixing) first: the lowest
+    # thread id after the main thread's.
+    join "$work/wakeups-before" "$work/wakeups-after" | awk -v s="$start" -v e="$end" -v n="$name" '
+        NR == 1 { next }
+        NR == 2 { printf "%s: library background thread %.0f wake-ups/s\n", n, ($3 - $2) / (e - s) }
+    ' >>"$work/wakeups.txt"
     kill "$steer"
     wait "$steer" 2>/dev/null || true
     steer=""
@@ -112,3 +129,4 @@ for scale in $scales; do
     ratio=$(awk -v g="$game" -v f="$floor" 'BEGIN { printf "%.2f", (f > 0 ? g / f : 0) }')
     printf '%-6s %10s %10s %10s\n' "${scale}x" "$game" "$floor" "$ratio"
 done
+cat "$work/wakeups.txt"

@@ -21,7 +21,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # One desktop icon per size the icon theme looks in; the ship is 32 pixels, scaled whole.
-set(SNOFF_ICON_SIZES 32 64 128)
+set(SNOFF_ICON_SIZES 16 32 48 64 128 256)
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../packaging ${CMAKE_BINARY_DIR}/packaging)
 
 install(TARGETS snoff RUNTIME DESTINATION ${SNOFF_INSTALL_GAMES_LIBDIR})

@@ -1,6 +1,8 @@
-// snoff-icon DATAFILE SIZE OUT.png: the desktop icon, the player's ship cut from the data file's
-// sprite sheet, scaled up without smoothing to keep its pixels, see-through where the sprite is.
-// The password comes from snoff.cfg beside the data file.
+// The game's icons, the player's ship drawn by the art generator at each size (not scaled up from
+// the 32-pixel sprite), in the game's palette, see-through around it.
+//   snoff-icon SIZE OUT.png           the desktop icon of SIZE x SIZE pixels
+//   snoff-icon --window-source OUT    the icons the game's window carries, as a source file: the
+//                                     sizes of _NET_WM_ICON and the old-style (XPM) icon
 #include <allegro.h>
 #include <cerrno>
 #include <cstdint>
@@ -8,89 +10,140 @@
 #include <cstdlib>
 #include <loadpng.h>
 #include <string>
+#include <vector>
 
-#include "assets/assets.h"
-#include "assets/sprite_catalogue.h"
-#include "player/player.h"
+#include "art.h"
+#include "paint.h"
+#include "palette.h"
 
 namespace {
 
-// The run of the sprite sheet that holds sprite s.
-constexpr const SpriteRun& run_of(std::int32_t s) {
-    std::size_t i = 0;
-    while (s < sprite_runs[i].first || s >= sprite_runs[i].first + sprite_runs[i].count)
-        ++i;
-    return sprite_runs[i];
+constexpr int sprite_size = 32;
+constexpr int window_sizes[] = {16, 32, 48, 64, 128};
+// The old-style icon: window managers that read it show it small.
+constexpr int xpm_size = 48;
+
+// The ship drawn for size x size pixels, as palette indices (0 see-through).
+BITMAP* draw_icon(int size) {
+    BITMAP* icon = create_bitmap_ex(8, size, size);
+    clear_bitmap(icon);
+    Canvas k(size, size);
+    draw_ship(k, static_cast<float>(size) / sprite_size);
+    k.render(icon, 0, 0);
+    return icon;
 }
 
-// The ship's square on the sheet, where the game cuts it from.
-constexpr const SpriteRun& ship_run = run_of(ship_sprite);
-constexpr int ship_x = ship_run.src_x + (ship_sprite - ship_run.first) * ship_run.step_x;
-constexpr int ship_y = ship_run.src_y;
-constexpr int ship_size = ship_run.w;
-static_assert(ship_run.w == ship_run.h, "the icon is square");
-
-std::string setting_beside(const std::string& data_file) {
-    const std::size_t slash = data_file.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : data_file.substr(0, slash + 1)) +
-           "snoff.cfg";
+// 0xAARRGGBB of a palette index, the 6-bit palette values widened as the game's screen shows them.
+std::uint32_t argb(const PALETTE pal, int index) {
+    if (index == 0)
+        return 0;
+    const auto widen = [](int v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
+    return 0xff000000u | (widen(pal[index].r) << 16) | (widen(pal[index].g) << 8) |
+           widen(pal[index].b);
 }
 
-// The 6-bit palette values widened to 8 bits, as the game's screen shows them.
-int widen(int v) {
-    return (v << 2) | (v >> 4);
+bool write_png(int size, const std::string& path, const PALETTE pal) {
+    BITMAP* icon = draw_icon(size);
+    BITMAP* out = create_bitmap_ex(32, size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const std::uint32_t c = argb(pal, getpixel(icon, x, y));
+            putpixel(out, x, y,
+                     makeacol32((c >> 16) & 255, (c >> 8) & 255, c & 255, (c >> 24) & 255));
+        }
+    const bool saved = save_png(path.c_str(), out, nullptr) == 0;
+    destroy_bitmap(out);
+    destroy_bitmap(icon);
+    return saved;
+}
+
+bool write_window_source(const std::string& path, const PALETTE pal) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    std::fprintf(f, "// Made by snoff-icon --window-source: the ship icons of the game's window.\n"
+                    "#include \"shell/display_local.h\"\n\n"
+                    "const unsigned long window_icon_argb[] = {\n");
+    std::size_t count = 0;
+    for (int size : window_sizes) {
+        BITMAP* icon = draw_icon(size);
+        std::fprintf(f, "    %d, %d, // %dx%d\n", size, size, size, size);
+        count += 2;
+        for (int y = 0; y < size; ++y) {
+            std::fprintf(f, "   ");
+            for (int x = 0; x < size; ++x)
+                std::fprintf(f, " 0x%08x,", static_cast<unsigned>(argb(pal, getpixel(icon, x, y))));
+            std::fprintf(f, "\n");
+            count += static_cast<std::size_t>(size);
+        }
+        destroy_bitmap(icon);
+    }
+    std::fprintf(f, "};\nconst int window_icon_argb_length = %zu;\n\n", count);
+
+    // XPM: two characters a colour, "None" for see-through.
+    BITMAP* icon = draw_icon(xpm_size);
+    std::vector<int> used;
+    std::vector<int> code(256, -1);
+    for (int y = 0; y < xpm_size; ++y)
+        for (int x = 0; x < xpm_size; ++x) {
+            const int c = getpixel(icon, x, y);
+            if (code[c] < 0) {
+                code[c] = static_cast<int>(used.size());
+                used.push_back(c);
+            }
+        }
+    static const char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-";
+    const auto code_text = [&](int c) {
+        return std::string{letters[code[c] / 64], letters[code[c] % 64]};
+    };
+    std::fprintf(f, "const char* window_icon_xpm[] = {\n    \"%d %d %zu 2\",\n", xpm_size, xpm_size,
+                 used.size());
+    for (int c : used) {
+        const std::uint32_t rgb = argb(pal, c) & 0xffffffu;
+        if (c == 0)
+            std::fprintf(f, "    \"%s c None\",\n", code_text(c).c_str());
+        else
+            std::fprintf(f, "    \"%s c #%06x\",\n", code_text(c).c_str(),
+                         static_cast<unsigned>(rgb));
+    }
+    for (int y = 0; y < xpm_size; ++y) {
+        std::string row;
+        for (int x = 0; x < xpm_size; ++x)
+            row += code_text(getpixel(icon, x, y));
+        std::fprintf(f, "    \"%s\",\n", row.c_str());
+    }
+    std::fprintf(f, "};\n");
+    destroy_bitmap(icon);
+    return std::fclose(f) == 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: snoff-icon DATAFILE SIZE OUT.png\n");
-        return 2;
-    }
-    const std::string data_file = argv[1];
-    const int size = std::atoi(argv[2]);
-    if (size < ship_size || size % ship_size != 0) {
-        std::fprintf(stderr, "snoff-icon: SIZE must be a multiple of %d\n", ship_size);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: snoff-icon SIZE OUT.png | snoff-icon --window-source OUT\n");
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
         return 1;
-    push_config_state();
-    set_config_file(setting_beside(data_file).c_str());
-    const std::string password = get_config_string("data", "password", "");
-    pop_config_state();
-    packfile_password(password.c_str());
-    DATAFILE* data = load_datafile(data_file.c_str());
-    packfile_password(nullptr);
-    int objects = 0;
-    while (data && data[objects].type != DAT_END)
-        ++objects;
-    if (objects < data_object_count || data[sprite_sheet_object].type != DAT_BITMAP ||
-        data[game_palette].type != DAT_PALETTE) {
-        std::fprintf(stderr, "snoff-icon: cannot read the sprite sheet of %s\n", argv[1]);
-        return 1;
-    }
-    BITMAP* sheet = static_cast<BITMAP*>(data[sprite_sheet_object].dat);
-    const RGB* palette = static_cast<const RGB*>(data[game_palette].dat);
-
-    const int scale = size / ship_size;
-    BITMAP* icon = create_bitmap_ex(32, size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const int c = getpixel(sheet, ship_x + x / scale, ship_y + y / scale);
-            // Colour 0 is the sprite's see-through colour.
-            const int pixel = c == 0 ? makeacol32(0, 0, 0, 0)
-                                     : makeacol32(widen(palette[c].r), widen(palette[c].g),
-                                                  widen(palette[c].b), 255);
-            putpixel(icon, x, y, pixel);
+    PALETTE pal;
+    build_palette(pal);
+    const std::string what = argv[1];
+    if (what == "--window-source") {
+        if (!write_window_source(argv[2], pal)) {
+            std::fprintf(stderr, "snoff-icon: cannot write %s\n", argv[2]);
+            return 1;
         }
+        return 0;
     }
-    const int saved = save_png(argv[3], icon, nullptr);
-    destroy_bitmap(icon);
-    unload_datafile(data);
-    if (saved != 0) {
-        std::fprintf(stderr, "snoff-icon: cannot write %s\n", argv[3]);
+    const int size = std::atoi(argv[1]);
+    if (size < 16 || size > 512) {
+        std::fprintf(stderr, "snoff-icon: SIZE must be from 16 to 512\n");
+        return 2;
+    }
+    if (!write_png(size, argv[2], pal)) {
+        std::fprintf(stderr, "snoff-icon: cannot write %s\n", argv[2]);
         return 1;
     }
     return 0;

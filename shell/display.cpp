@@ -34,18 +34,22 @@ std::int32_t page_to_screen(std::int32_t page, std::int32_t origin, std::int32_t
 }
 
 void palette_to_screen_colours(const RGB* palette, ScreenColours& colours) {
-    const auto widen = [](unsigned char v) { return (v << 2) | (v >> 4); };
+    const auto widen = [](unsigned char v) {
+        return static_cast<std::uint32_t>((v << 2) | (v >> 4));
+    };
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const RGB& c = palette[i];
-        colours[i] = static_cast<std::uint32_t>(makecol32(widen(c.r), widen(c.g), widen(c.b)));
+        colours[i] = (widen(c.r) << 16) | (widen(c.g) << 8) | widen(c.b);
     }
 }
 
-void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out) {
+void scale_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t scale,
+                     unsigned char* top_left, std::size_t pitch) {
     const std::size_t row_bytes = sizeof(std::uint32_t) * page_w * static_cast<std::size_t>(scale);
     for (std::int32_t y = 0; y < page_h; ++y) {
         const unsigned char* from = page->line[y];
-        std::uint32_t* to = reinterpret_cast<std::uint32_t*>(out->line[y * scale]);
+        unsigned char* first_row = top_left + static_cast<std::size_t>(y * scale) * pitch;
+        std::uint32_t* to = reinterpret_cast<std::uint32_t*>(first_row);
         if (scale == 1) {
             for (std::int32_t x = 0; x < page_w; ++x)
                 to[x] = colours[from[x]];
@@ -58,6 +62,11 @@ void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, 
         }
         // The other rows of the block repeat the first.
         for (std::int32_t k = 1; k < scale; ++k)
-            std::memcpy(out->line[y * scale + k], out->line[y * scale], row_bytes);
+            std::memcpy(first_row + static_cast<std::size_t>(k) * pitch, first_row, row_bytes);
     }
+}
+
+void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out) {
+    const std::size_t pitch = static_cast<std::size_t>(out->line[1] - out->line[0]);
+    scale_page_into(page, colours, scale, out->line[0], pitch);
 }

@@ -49,14 +49,18 @@ std::int32_t page_to_screen(std::int32_t page, std::int32_t origin, std::int32_t
 // ---- The page's colours on a true-colour screen
 // -------------------------------------------------------------
 
-// Each palette index as a 32-bit screen pixel (makecol32, so after the screen's mode is set),
-// with the 6-bit palette values widened to 8 bits the way the library's X11 driver shows an
-// 8-bit screen: the same colours at every scale.
+// Each palette index as a 32-bit screen pixel, 0x00RRGGBB (the layout of a 24-bit true-colour X
+// visual and of the library's 32-bit bitmaps), with the 6-bit palette values widened to 8 bits
+// the way the library's X11 driver shows an 8-bit screen: the same colours at every scale.
 using ScreenColours = std::array<std::uint32_t, 256>;
 void palette_to_screen_colours(const RGB* palette, ScreenColours& colours);
 
-// Draws the 8-bit page into the 32-bit bitmap `out` at `scale`, each page pixel a scale x scale
-// block from out's top-left corner; out must hold page_w * scale x page_h * scale pixels.
+// Draws the 8-bit page at `scale` into 32-bit pixels starting at `top_left`, rows `pitch` bytes
+// apart, each page pixel a scale x scale block; the rows must hold page_w * scale pixels and
+// there must be page_h * scale of them. Nothing outside that rectangle is touched.
+void scale_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t scale,
+                     unsigned char* top_left, std::size_t pitch);
+// The same into the 32-bit bitmap `out`, from its top-left corner.
 void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out);
 
 // ---- The remembered choice

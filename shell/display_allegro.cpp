@@ -1,6 +1,12 @@
 // The real game's screen: the page scaled by a whole number into a window or onto a fullscreen
-// desktop, copied at most at a screen's rate, F11 between window and fullscreen, and the pointer
-// mapped between screen and page. Part of the platform layer of the game (never headless).
+// desktop, copied at the screen's refresh rate, F11 between window and fullscreen, the window's
+// name, and the pointer mapped between screen and page. Part of the platform layer of the game
+// (never headless).
+#include <allegro.h>
+#include <xalleg.h>
+
+#include <X11/Xatom.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +20,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The X11 driver cannot wait for the screen's refresh, so the copies are spaced instead: never
-// closer than 1/75 s, which on the pass slot's grid of 1/260 s is every fourth pass, 65 a second.
-constexpr std::chrono::microseconds present_gap{1000000 / 75};
+// The name the window goes by: its title, and the instance and class that docks and task bars
+// match with the desktop entry (StartupWMClass).
+constexpr const char* window_name = "snoff";
+
+// When the X server does not say how often its screen refreshes.
+constexpr double default_refresh_hz = 60.0;
+Clock::duration refresh_period = std::chrono::microseconds(1000000 / 60);
 
 // What the command line asked for.
 DisplayOptions asked;
@@ -28,22 +38,97 @@ std::int32_t desktop_w = page_w;
 std::int32_t desktop_h = page_h;
 DisplayGeometry geometry;
 
-// Scaled, the library's stretch of an 8-bit screen costs twice what converting the page here
-// does; at 1x its plain copy is the cheaper. So a scaled page on a 32-bit desktop goes through a
-// 32-bit screen, converted and scaled by us into scaled_page; everything else through an 8-bit
-// screen that the library converts.
+// The library's screen is always 8-bit. On a 32-bit true-colour window (every desktop today) the
+// page is scaled straight into the library's own image of the window and sent to the X server in
+// one update: the library's copy of a screen sends an update per line, and a 32-bit screen of
+// its own would cost a second full copy. Anywhere else the library converts and copies itself.
 bool own_copy = false;
-BITMAP* scaled_page = nullptr;
 
 // The newest finished page, and whether the screen still lacks it.
 BITMAP* newest_page = nullptr;
 bool page_waiting = false;
+// The page on the screen now, for the paused screen.
+BITMAP* shown_page = nullptr;
+// When a page last reached the screen.
 Clock::time_point last_present{};
+// The paused screen is drawn here, never into the game's pages.
+BITMAP* paused_page = nullptr;
 
 bool fullscreen_key_was_down = false;
 
+// Where the game last put the pointer when that was past the page's edge: the page pixel it
+// asked for, and the screen point inside the page where the pointer went instead. Until the
+// player moves it, the game reads the pixel it asked for, as if the pointer had gone there.
+bool pointer_held_at_edge = false;
+int asked_pointer_x = 0;
+int edge_screen_x = 0;
+int edge_screen_y = 0;
+
 const char* mode_name(DisplayMode m) {
     return m == DisplayMode::fullscreen ? "fullscreen" : "window";
+}
+
+// The X server's refresh rate, through the video mode extension the library uses itself; 0 when
+// it does not say.
+double screen_refresh_hz() {
+    int event_base = 0;
+    int error_base = 0;
+    int dot_clock = 0;
+    XF86VidModeModeLine line{};
+    double hz = 0.0;
+    XLOCK();
+    if (XF86VidModeQueryExtension(_xwin.display, &event_base, &error_base) &&
+        XF86VidModeGetModeLine(_xwin.display, _xwin.screen, &dot_clock, &line)) {
+        if (line.htotal > 0 && line.vtotal > 0)
+            hz = dot_clock * 1000.0 / (static_cast<double>(line.htotal) * line.vtotal);
+        if (line.privsize > 0)
+            XFree(line.c_private);
+    }
+    XUNLOCK();
+    return hz;
+}
+
+void measure_refresh() {
+    double hz = screen_refresh_hz();
+    // A mode line that makes no sense is no answer.
+    if (hz < 20.0 || hz > 1000.0)
+        hz = default_refresh_hz;
+    refresh_period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+// The library's image of the window takes the page's pixels as they are when it holds 32-bit
+// 0x00RRGGBB pixels in this machine's byte order, and the page lies inside it.
+bool can_copy_own_way() {
+    const XImage* image = _xwin.ximage;
+    const Visual* visual = _xwin.visual;
+    const int host_order = ImageByteOrder(_xwin.display);
+    return image && visual && !_xwin.in_dga_mode && image->bits_per_pixel == 32 &&
+           visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
+           visual->blue_mask == 0xff && image->byte_order == host_order &&
+           image->byte_order == LSBFirst && _xwin.scroll_x == 0 && _xwin.scroll_y == 0 &&
+           geometry.x + page_w * geometry.scale <= image->width &&
+           geometry.y + page_h * geometry.scale <= image->height;
+}
+
+// The window's name and icons. The library names its managed window itself (and gives it the
+// old-style icon); the fullscreen window, made anew for each fullscreen mode, it leaves unnamed.
+void name_windows() {
+    XLOCK();
+    const Atom net_wm_icon = XInternAtom(_xwin.display, "_NET_WM_ICON", False);
+    for (Window w : {_xwin.wm_window, _xwin.fs_window}) {
+        if (w == None)
+            continue;
+        XStoreName(_xwin.display, w, window_name);
+        XClassHint hint;
+        hint.res_name = const_cast<char*>(window_name);
+        hint.res_class = const_cast<char*>(window_name);
+        XSetClassHint(_xwin.display, w, &hint);
+        XChangeProperty(_xwin.display, w, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(window_icon_argb),
+                        window_icon_argb_length);
+    }
+    XUNLOCK();
 }
 
 // Sets the screen mode for `wanted`; false, with the previous screen gone, when it cannot.
@@ -56,55 +141,72 @@ bool open_mode(DisplayMode wanted) {
     // A new mode starts from the library's default palette; the game's is put back.
     PALETTE palette;
     get_palette(palette);
-    BITMAP* scaled = nullptr;
-    if (g.scale > 1 && desktop_color_depth() == 32)
-        scaled = create_bitmap_ex(32, page_w * g.scale, page_h * g.scale);
-    set_color_depth(scaled ? 32 : 8);
-    int result = set_gfx_mode(card, g.w, g.h, 0, 0);
-    if (result != 0 && scaled) {
-        destroy_bitmap(scaled);
-        scaled = nullptr;
-        set_color_depth(8);
-        result = set_gfx_mode(card, g.w, g.h, 0, 0);
-    }
-    // The game's own bitmaps (pages, sprites, the data file's pictures) are 8-bit whatever the
-    // screen is: the library makes and loads bitmaps at the depth last set.
+    // The game's own bitmaps (pages, sprites, the data file's pictures) are 8-bit like the screen:
+    // the library makes and loads bitmaps at the depth last set.
     set_color_depth(8);
-    if (result != 0)
+    if (set_gfx_mode(card, g.w, g.h, 0, 0) != 0)
         return false;
     watch_close_button();
     set_palette(palette);
-    if (scaled_page)
-        destroy_bitmap(scaled_page);
-    scaled_page = scaled;
     // Colour 0 is black in the game's palette as in the library's: the border around the page.
     clear_to_color(screen, 0);
     geometry = g;
-    own_copy = scaled != nullptr;
     mode = wanted;
+    own_copy = can_copy_own_way();
+    name_windows();
+    measure_refresh();
     // The new screen shows the newest page at once.
     page_waiting = newest_page != nullptr;
-    last_present = Clock::time_point{};
     return true;
 }
 
-void present(BITMAP* page) {
+void copy_to_screen(BITMAP* page) {
     const std::int32_t s = geometry.scale;
     if (own_copy) {
         PALETTE palette;
         get_palette(palette);
         ScreenColours colours;
         palette_to_screen_colours(palette, colours);
-        scale_page(page, colours, s, scaled_page);
-        blit(scaled_page, screen, 0, 0, geometry.x, geometry.y, page_w * s, page_h * s);
+        XImage* image = _xwin.ximage;
+        const std::size_t pitch = static_cast<std::size_t>(image->bytes_per_line);
+        unsigned char* top_left = reinterpret_cast<unsigned char*>(image->data) + image->xoffset +
+                                  static_cast<std::size_t>(geometry.y) * pitch +
+                                  static_cast<std::size_t>(geometry.x) * 4;
+        scale_page_into(page, colours, s, top_left, pitch);
+        // One update for the whole page; done before the next page is written into the image.
+        XLOCK();
+        (*_xwin_window_redrawer)(geometry.x, geometry.y, page_w * s, page_h * s);
+        XSync(_xwin.display, False);
+        XUNLOCK();
     } else if (s == 1) {
         blit(page, screen, 0, 0, geometry.x, geometry.y, page_w, page_h);
     } else {
         stretch_blit(page, screen, 0, 0, page_w, page_h, geometry.x, geometry.y, page_w * s,
                      page_h * s);
     }
-    last_present = Clock::now();
+}
+
+unsigned char nearest_colour(const RGB* palette, int r, int g, int b) {
+    int best = 0;
+    int best_distance = 1 << 30;
+    for (int i = 0; i < 256; ++i) {
+        const int dr = palette[i].r - r;
+        const int dg = palette[i].g - g;
+        const int db = palette[i].b - b;
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return static_cast<unsigned char>(best);
+}
+
+void present(BITMAP* page) {
+    copy_to_screen(page);
+    shown_page = page;
     page_waiting = false;
+    last_present = Clock::now();
 }
 
 // A choice that cannot be kept costs the next run only the choice.
@@ -138,6 +240,12 @@ void switch_mode() {
 }
 
 } // namespace
+
+void name_the_window() {
+    // Stored by the library and given to its window when it makes it.
+    allegro_icon = const_cast<char**>(window_icon_xpm);
+    xwin_set_window_name(window_name, window_name);
+}
 
 void platform_choose_display(const DisplayOptions& display) {
     asked = display;
@@ -191,6 +299,7 @@ bool platform_set_graphics_mode() {
 void platform_create_pages(BITMAP* pages[2]) {
     pages[0] = create_bitmap_ex(8, page_w, page_h);
     pages[1] = create_bitmap_ex(8, page_w, page_h);
+    paused_page = create_bitmap_ex(8, page_w, page_h);
 }
 
 // Every finished page is drawn as before; only the newest reaches the screen, when one is due.
@@ -199,16 +308,14 @@ void platform_show_page(BITMAP* page) {
     page_waiting = true;
 }
 
-void present_when_due() {
+void check_fullscreen_key() {
     const bool down = key[KEY_F11];
     if (down && !fullscreen_key_was_down)
         switch_mode();
     fullscreen_key_was_down = down;
-    if (page_waiting && Clock::now() - last_present >= present_gap)
-        present(newest_page);
 }
 
-void present_waiting_page() {
+void present_newest_page() {
     if (page_waiting)
         present(newest_page);
 }
@@ -219,13 +326,53 @@ void present_again_when_due() {
         present(newest_page);
 }
 
+void present_waiting_page() {
+    present_newest_page();
+}
+
+std::chrono::steady_clock::duration copy_period() {
+    return refresh_period;
+}
+
+void present_paused_screen() {
+    if (!paused_page || !shown_page)
+        return;
+    // Each colour at half its brightness, as near as the palette has it (colour 0, black, too,
+    // which the library's own nearest-colour search leaves out).
+    PALETTE palette;
+    get_palette(palette);
+    unsigned char dim[256];
+    for (int i = 0; i < 256; ++i)
+        dim[i] = nearest_colour(palette, palette[i].r / 2, palette[i].g / 2, palette[i].b / 2);
+    for (int y = 0; y < page_h; ++y)
+        for (int x = 0; x < page_w; ++x)
+            paused_page->line[y][x] = dim[shown_page->line[y][x]];
+    const int white = nearest_colour(palette, 63, 63, 63);
+    set_clip_rect(paused_page, 0, 0, page_w - 1, page_h - 1);
+    textout_centre_ex(paused_page, font, "PAUSED", page_w / 2, page_h / 2 - 4, white, -1);
+    copy_to_screen(paused_page);
+}
+
 int platform_pointer_x() {
+    if (pointer_held_at_edge && mouse_x == edge_screen_x && mouse_y == edge_screen_y)
+        return asked_pointer_x;
+    pointer_held_at_edge = false;
     return screen_to_page(mouse_x, geometry.x, geometry.scale);
 }
 
+// Past the page's edge the pointer would leave the window, where a desktop sends the keys to
+// whatever is under it: it stops at the edge instead, and the game still reads where it put it.
 void platform_position_mouse(int x, int y) {
     if (is_playing_back())
         return;
-    position_mouse(page_to_screen(x, geometry.x, geometry.scale),
-                   page_to_screen(y, geometry.y, geometry.scale));
+    const std::int32_t s = geometry.scale;
+    const int want_x = page_to_screen(x, geometry.x, s);
+    const int want_y = page_to_screen(y, geometry.y, s);
+    const int at_x = std::clamp(want_x, geometry.x, geometry.x + page_w * s - 1);
+    const int at_y = std::clamp(want_y, geometry.y, geometry.y + page_h * s - 1);
+    position_mouse(at_x, at_y);
+    pointer_held_at_edge = at_x != want_x || at_y != want_y;
+    asked_pointer_x = x;
+    edge_screen_x = at_x;
+    edge_screen_y = at_y;
 }

@@ -1,13 +1,37 @@
 // What the rest of the game's platform layer asks of its screen.
 #pragma once
 
-// Once a pass, at the end of its slot: F11 switches between window and fullscreen, and the
-// newest finished page goes to the screen if a copy is due.
-void present_when_due();
+#include <chrono>
+
+// The window's icons, drawn by the build (packaging/make_icon.cpp): _NET_WM_ICON's sizes, each
+// its width, height and 0xAARRGGBB pixels, and the old-style icon as XPM.
+extern const unsigned long window_icon_argb[];
+extern const int window_icon_argb_length;
+extern const char* window_icon_xpm[];
+// The library's old-style icon for its window, an XPM (its own header for it is not installed);
+// ours replaces the library's own.
+extern "C" {
+extern void* allegro_icon;
+}
+
+// Before the library starts: the window's class and instance name, and its old-style icon.
+void name_the_window();
+
+// Once a pass: F11 switches between window and fullscreen.
+void check_fullscreen_key();
+// The newest finished page goes to the screen, if one is waiting.
+void present_newest_page();
 // The newest finished page goes to the screen now, due or not: before the game waits.
 void present_waiting_page();
+// How often the screen shows a new picture: the X server's refresh rate, or 60 a second when it
+// does not say.
+std::chrono::steady_clock::duration copy_period();
+// While the game is paused: the last page shown, dimmed, with "PAUSED" over it. Drawn into a
+// page of the display's own; the game's pages stay as they are.
+void present_paused_screen();
 
-// Sets the close button to ask the game to end; again after every change of screen mode.
+// Sets the close button to ask the game to end and the window's focus to be watched; again
+// after every change of screen mode.
 void watch_close_button();
 // A recording is played back: the pointer stays where the player has it.
 bool is_playing_back();

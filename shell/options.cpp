@@ -11,9 +11,8 @@ namespace {
 
 constexpr const char* usage_text =
     "usage: snoff [OPTION]...\n"
-    "Arcade shoot-'em-up: steer with the mouse, the arrow keys or a joystick; fire with the left\n"
-    "button, space or the stick's button; Esc quits. It reads image1.dat and snoff.cfg from the\n"
-    "folder it runs in, or from the folder given with --data-dir.\n"
+    "Arcade shoot-'em-up. It reads image1.dat and snoff.cfg from the folder it runs in, or from\n"
+    "the folder given with --data-dir.\n"
     "\n"
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
@@ -29,9 +28,22 @@ constexpr const char* usage_text =
     "      --playback FILE    play a recorded game back instead of reading the devices\n"
     "                         (Esc or the window's close button still end it)\n"
     "\n"
-    "F11 switches between window and fullscreen while playing. The last choice is remembered in\n"
-    "$XDG_CONFIG_HOME/snoff/display.cfg (~/.config/snoff/display.cfg); --window and --fullscreen\n"
-    "win over it.\n";
+    "Keys:\n"
+    "  mouse, Left / Right, joystick   move the ship\n"
+    "  left button, Space, joystick button 1\n"
+    "                                  fire (hold to charge; a full charge spins the ship)\n"
+    "  Space                           start a game from the title screen\n"
+    "  F1                              panic screen (any key returns)\n"
+    "  F2                              show the pacing statistics\n"
+    "  F4                              new game after game over\n"
+    "  F7 / F8                         music off / on\n"
+    "  F11                             switch between window and fullscreen\n"
+    "  Esc                             quit\n"
+    "In play the game pauses while its window is without the focus (another window took it, or\n"
+    "the desktop switched) and goes on when the focus comes back.\n"
+    "\n"
+    "The last choice of F11 is remembered in $XDG_CONFIG_HOME/snoff/display.cfg\n"
+    "(~/.config/snoff/display.cfg); --window and --fullscreen win over it.\n";
 
 // Larger than any desktop's whole scale; keeps the arithmetic of the window far from overflow.
 constexpr std::int32_t scale_limit = 100;

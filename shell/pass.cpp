@@ -84,9 +84,10 @@ bool wrap_spin_angle() {
 
 // The clears were busy work to brake a fast machine; the pass slot brakes it now. A page
 // cleared many times shows what it shows cleared once, so one clear stands for all of them and
-// slowdown still counts them.
+// slowdown still counts them. A drawn pass's frame covers the whole page itself (cleared, or the
+// tile floor): there the clear would change no pixel, and costs nothing.
 void clear_for_slowdown() {
-    if (slowdown > 0)
+    if (slowdown > 0 && !drawn_pass())
         clear_bitmap(page_being_drawn());
 }
 

@@ -36,8 +36,8 @@ int platform_install_sound();
 // standard output headless).
 void platform_message(const std::string& text);
 
-// Starts counting the seconds. The count goes up from the library's timer thread; the game
-// applies the ticks between passes (the headless run's driver ticks by itself instead).
+// Starts counting the seconds of play (the real game's clock, less the time it spent paused);
+// the game applies the ticks between passes (the headless run's driver ticks by itself instead).
 void platform_start_timer();
 // The ticks counted since the last call.
 int platform_take_due_ticks();
@@ -46,16 +46,20 @@ int platform_take_due_ticks();
 void platform_create_pages(BITMAP* pages[2]);
 
 // Ends a pass in real time: the real game holds each pass to its time slot so that fast
-// machines run at the speed the game is made for; a headless run does not wait.
+// machines run at the speed the game is made for, waking once for each picture the screen shows
+// and running the passes due by then back to back; a headless run does not wait. In play, while
+// the game's window is without the focus, the real game waits here, paused.
 void platform_end_pass();
 
 // Shows a finished page. The real game copies only the newest finished page to the screen, at
-// most at a screen's rate; the page must stay as it is until the next page is shown.
+// the screen's refresh rate; the page must stay as it is until the next page is shown.
 void platform_show_page(BITMAP* page);
 
 // The pointer's x in page pixels, as the game reads it.
 int platform_pointer_x();
-// Puts the pointer at page pixel (x, y), unclamped, as the X11 mouse driver does.
+// Puts the pointer at page pixel (x, y), unclamped as the X11 mouse driver does: the pointer
+// itself stops at the page's edge in the real game, but platform_pointer_x reads back the pixel
+// asked for until the player moves it.
 void platform_position_mouse(int x, int y);
 
 // Waits for a key and discards it; the page shown last is on the screen while it waits. Also

@@ -1,6 +1,10 @@
 // The platform layer of the real game: an X11 window, real devices, sound through the library.
 // The screen itself (modes, showing pages, the pointer) is in display_allegro.cpp.
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -10,11 +14,14 @@
 #include <ctime>
 #include <initializer_list>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "shell/display_local.h"
 #include "shell/platform.h"
+#include "waves/waves.h"
 
 namespace {
 
@@ -94,6 +101,20 @@ int on_lost_display(Display*) {
 // A recording is played back: the devices only end the run.
 bool playing_back = false;
 
+// Whether the window has the keyboard's focus, from the library's input thread. A window that was
+// never told either way counts as focused: without a window manager the focus may never come.
+std::atomic<bool> window_focused{true};
+
+void on_focus_in() {
+    window_focused.store(true);
+}
+
+void on_focus_out() {
+    window_focused.store(false);
+}
+
+using Clock = std::chrono::steady_clock;
+
 // The game's speed is counted in passes and made for about 250 a second; its own regulators
 // (frame skip, then extra page clears) braked only a machine a few times faster than that, and
 // today's machines run thousands of passes a second. So each pass gets a time slot. The slot is
@@ -102,7 +123,19 @@ bool playing_back = false;
 constexpr std::chrono::microseconds pass_slot{1000000 / 260};
 // Behind by more than this (a panic screen, a stall), the game does not race to catch up.
 constexpr std::chrono::milliseconds catch_up_limit{50};
-std::chrono::steady_clock::time_point next_pass_due{};
+Clock::time_point next_pass_due{};
+// The game wakes once for each picture the screen shows, not once a pass: the passes due by then
+// run back to back, each reading the devices as they are at its start, and the newest page goes
+// to the screen.
+Clock::time_point next_copy_due{};
+
+// The library's background thread (X11 input every 10 ms, sound mixing) polls with a 1 ms
+// timeout of its own, 700-900 wake-ups a second. It inherits the timer slack of the thread that
+// starts the library, so a slack of a few milliseconds there lets the kernel gather its wake-ups
+// (about 250 a second) while its jobs still run every 10-14 ms, well inside the sound card's
+// buffer (about 116 ms with ALSA's defaults). The timer thread and the game's own sleeps keep the
+// default slack.
+constexpr unsigned long background_thread_slack_ns = 4000000;
 
 } // namespace
 
@@ -117,7 +150,11 @@ void platform_hold_quit_signals() {
 }
 
 bool platform_install_system() {
+    name_the_window();
+    prctl(PR_SET_TIMERSLACK, background_thread_slack_ns, 0, 0, 0);
     const bool installed = install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) == 0;
+    // 0 puts back this thread's default, which the timer thread then inherits.
+    prctl(PR_SET_TIMERSLACK, 0, 0, 0, 0);
     // Ours again over the library's, then a signal that came during its start-up is taken.
     take_over_quit_signals();
     block_quit_signals(SIG_UNBLOCK);
@@ -132,6 +169,10 @@ bool platform_install_system() {
 
 void watch_close_button() {
     set_close_button_callback(on_close_button);
+    remove_display_switch_callback(on_focus_in);
+    remove_display_switch_callback(on_focus_out);
+    set_display_switch_callback(SWITCH_IN, on_focus_in);
+    set_display_switch_callback(SWITCH_OUT, on_focus_out);
 }
 
 bool is_playing_back() {
@@ -152,32 +193,103 @@ int platform_install_sound() {
 
 namespace {
 
-// Seconds counted by the library's timer thread and not yet applied by the game.
-std::atomic<int> due_ticks{0};
+// The game's once-a-second ticks are the seconds of play: the clock less the time spent paused.
+// (The library's timer would tick on through a pause, and a second cut by a pause would count
+// its passes twice over.)
+bool timer_started = false;
+Clock::time_point play_clock_origin{};
+std::int64_t seconds_counted = 0;
 
-void count_tick() {
-    due_ticks.fetch_add(1, std::memory_order_relaxed);
+// The tune and the sounds stopped for a pause, to go on where they were after it.
+bool music_held_by_game = false;
+std::vector<int> voices_held;
+
+void hold_sound() {
+    if (!music_held_by_game)
+        midi_pause();
+    voices_held.clear();
+    for (int voice = 0; voice < VIRTUAL_VOICES; ++voice) {
+        if (voice_check(voice) && voice_get_position(voice) >= 0) {
+            voice_stop(voice);
+            voices_held.push_back(voice);
+        }
+    }
+}
+
+void release_sound() {
+    for (int voice : voices_held)
+        if (voice_check(voice))
+            voice_start(voice);
+    voices_held.clear();
+    if (!music_held_by_game)
+        midi_resume();
+}
+
+// In play, a window without the focus pauses the game: the player is elsewhere. The title runs on
+// as an attract screen does, and a panic screen waits for its key as it always has. Play has a
+// clock: a program that only shows pages (the benchmark's floor) never pauses.
+bool away_from_play() {
+    return timer_started && !window_focused.load() && wave != title_wave &&
+           !platform_quit_requested();
+}
+
+// Until the focus comes back (or the game is asked to end): no pass runs, the sound stands still
+// and the screen shows the last page, paused. Play then goes on as if the pause had not been:
+// its time is neither counted as play nor caught up.
+void pause_while_away() {
+    const Clock::time_point paused_at = Clock::now();
+    hold_sound();
+    present_paused_screen();
+    while (!window_focused.load() && !platform_quit_requested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release_sound();
+    const Clock::time_point now = Clock::now();
+    play_clock_origin += now - paused_at;
+    next_pass_due = now;
+    next_copy_due = now;
 }
 
 } // namespace
 
 void platform_start_timer() {
-    install_int(count_tick, 1000);
+    play_clock_origin = Clock::now();
+    seconds_counted = 0;
+    timer_started = true;
 }
 
 int platform_take_due_ticks() {
-    return due_ticks.exchange(0, std::memory_order_relaxed);
+    if (!timer_started)
+        return 0;
+    const std::int64_t played =
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - play_clock_origin).count();
+    const std::int64_t due = played - seconds_counted;
+    seconds_counted = played;
+    return static_cast<int>(due);
 }
 
 void platform_end_pass() {
-    present_when_due();
+    check_fullscreen_key();
     if (platform_quit_requested())
         return;
-    const auto now = std::chrono::steady_clock::now();
+    if (away_from_play()) {
+        present_newest_page();
+        pause_while_away();
+        return;
+    }
+    const Clock::time_point now = Clock::now();
     next_pass_due += pass_slot;
     if (now - next_pass_due > catch_up_limit)
         next_pass_due = now;
-    std::this_thread::sleep_until(next_pass_due);
+    // Passes that are due run back to back.
+    if (next_pass_due <= now)
+        return;
+    if (now >= next_copy_due) {
+        present_newest_page();
+        next_copy_due += copy_period();
+        if (next_copy_due <= now)
+            next_copy_due = now + copy_period();
+    }
+    std::this_thread::sleep_until(std::max(next_pass_due, next_copy_due));
 }
 
 // readkey() would wait through a request to end; the library's own wait polls the same way.
@@ -220,9 +332,11 @@ void platform_play_music(MIDI* tune) {
 }
 
 void platform_pause_music() {
+    music_held_by_game = true;
     midi_pause();
 }
 
 void platform_resume_music() {
+    music_held_by_game = false;
     midi_resume();
 }

@@ -389,3 +389,66 @@ bool VirtualDisplay::click_close_button(std::string& error) {
         error = "no window asks for WM_DELETE_WINDOW";
     return sent > 0;
 }
+
+bool VirtualDisplay::take_focus_away(std::string& error) {
+    if (!connect(error))
+        return false;
+    Display* d = static_cast<Display*>(connection_);
+    const Window w =
+        XCreateSimpleWindow(d, DefaultRootWindow(d), 700, 500, 100, 100, 0,
+                            BlackPixel(d, DefaultScreen(d)), WhitePixel(d, DefaultScreen(d)));
+    XMapRaised(d, w);
+    XSync(d, False);
+    // Mapping takes a moment; focus can be given only to a viewable window.
+    for (int tries = 0; tries < 100; ++tries) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
+            break;
+        usleep(10000);
+    }
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    focus_thief_ = w;
+    return true;
+}
+
+bool VirtualDisplay::give_focus_back(std::string& error) {
+    if (!connect(error))
+        return false;
+    Display* d = static_cast<Display*>(connection_);
+    if (focus_thief_ != 0)
+        XDestroyWindow(d, focus_thief_);
+    focus_thief_ = 0;
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+bool VirtualDisplay::describe_shown_windows(std::string& text, std::string& error) {
+    text.clear();
+    if (!connect(error))
+        return false;
+    Display* d = static_cast<Display*>(connection_);
+    std::vector<Window> all;
+    if (!top_level_windows(d, all)) {
+        error = "cannot list the windows of display " + name_;
+        return false;
+    }
+    for (Window w : all) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable)
+            continue;
+        const std::string out = work_dir_ + "/xprop.txt";
+        ChildOptions xprop;
+        xprop.argv = {"xprop", "-display", name_, "-id", std::to_string(w)};
+        xprop.stdout_path = out;
+        xprop.stderr_path = work_dir_ + "/xprop.err";
+        if (run_command(xprop, 20.0) != 0) {
+            error = "xprop failed on window " + std::to_string(w);
+            return false;
+        }
+        std::ifstream in(out);
+        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return true;
+}

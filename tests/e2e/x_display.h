@@ -90,6 +90,15 @@ class VirtualDisplay {
     // none.
     bool destroy_windows(std::string& error);
 
+    // A window of the test's own connection (another program, as far as the game can tell) is
+    // shown and given the keyboard's focus; then taken away again, the focus following the
+    // pointer as it does without a window manager.
+    bool take_focus_away(std::string& error);
+    bool give_focus_back(std::string& error);
+
+    // The text xprop prints of the properties of each shown top-level window, one after the other.
+    bool describe_shown_windows(std::string& text, std::string& error);
+
   private:
     bool xdotool(const std::vector<std::string>& args);
     // The test's own connection to the server, opened when first needed.
@@ -97,6 +106,8 @@ class VirtualDisplay {
 
     // An Xlib Display*, kept out of this header (Xlib's macros clash with other headers).
     void* connection_ = nullptr;
+    // The window that takes the focus away (an Xlib Window), 0 when there is none.
+    unsigned long focus_thief_ = 0;
     ChildProcess server_;
     std::string name_;
     std::string work_dir_;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "game_fixture.h"
 #include "shell/display.h"
@@ -93,10 +94,10 @@ TEST(ShellDisplay, ScaledPageShowsEachPixelAsABlockInTheX11DriversColours) {
     ScreenColours colours;
     palette_to_screen_colours(palette, colours);
     // 6-bit values widened as the X11 driver shows an 8-bit screen: 0, 32 and 63 become 0, 130
-    // and 255.
-    EXPECT_EQ(colours[0], static_cast<std::uint32_t>(makecol32(0, 0, 255)));
-    EXPECT_EQ(colours[32], static_cast<std::uint32_t>(makecol32(130, 32, 125)));
-    EXPECT_EQ(colours[63], static_cast<std::uint32_t>(makecol32(255, 60, 0)));
+    // and 255; laid out 0x00RRGGBB, as a 24-bit true-colour X visual takes them.
+    EXPECT_EQ(colours[0], 0x0000ffu);
+    EXPECT_EQ(colours[32], 0x82207du);
+    EXPECT_EQ(colours[63], 0xff3c00u);
 
     BITMAP* page = create_bitmap_ex(8, 640, 480);
     ASSERT_NE(page, nullptr);
@@ -115,6 +116,26 @@ TEST(ShellDisplay, ScaledPageShowsEachPixelAsABlockInTheX11DriversColours) {
                          colours[page->line[y / scale][x / scale]];
         EXPECT_EQ(wrong, 0) << "scale " << scale;
         destroy_bitmap(out);
+    }
+    // Into the middle of a larger picture, as into the window's image around a fullscreen page:
+    // the page's rectangle is written, nothing around it.
+    constexpr int left = 3, top = 2, border = 5;
+    for (std::int32_t scale : {1, 2}) {
+        const int w = 640 * scale + left + border, h = 480 * scale + top + border;
+        std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h, 0x123456u);
+        unsigned char* base = reinterpret_cast<unsigned char*>(picture.data());
+        const std::size_t pitch = sizeof(std::uint32_t) * static_cast<std::size_t>(w);
+        scale_page_into(page, colours, scale, base + top * pitch + left * 4, pitch);
+        std::int64_t wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int px = x - left, py = y - top;
+                const bool inside = px >= 0 && py >= 0 && px < 640 * scale && py < 480 * scale;
+                const std::uint32_t want =
+                    inside ? colours[page->line[py / scale][px / scale]] : 0x123456u;
+                wrong += picture[static_cast<std::size_t>(y) * w + x] != want;
+            }
+        EXPECT_EQ(wrong, 0) << "scale " << scale << " inside a larger picture";
     }
     destroy_bitmap(page);
 }

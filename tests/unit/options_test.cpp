@@ -134,6 +134,10 @@ TEST(ShellOptions, VersionNamesTheGameAndHelpListsEveryOption) {
          {"--help", "--version", "--data-dir DIR", "--scale N", "--fullscreen", "--window", "F11",
           "display.cfg", "--record FILE", "--trace FILE", "--playback FILE", "--force"})
         EXPECT_NE(game_usage_text().find(option), std::string::npos) << option;
+    // Every key the game answers to, and the pause.
+    for (const char* key : {"mouse", "Left / Right", "joystick", "left button", "Space", "F1", "F2",
+                            "F4", "F7 / F8", "F11", "Esc", "pauses", "focus"})
+        EXPECT_NE(game_usage_text().find(key), std::string::npos) << key;
 }
 
 } // namespace

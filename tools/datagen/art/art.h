@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <cstdint>
 
+#include "paint.h"
 #include "palette.h"
 
 // Sprite sheet parts; each draws into its own regions of the sheet.
@@ -14,6 +15,10 @@ void draw_big_enemies(BITMAP* sheet);
 void draw_big_font(BITMAP* sheet);
 void draw_hud(BITMAP* sheet);
 void draw_floor_tile(BITMAP* sheet);
+
+// The player's ship on a canvas of 32 * s pixels a side: the sprite at s = 1, the desktop and
+// window icons at their own sizes (drawn there, not scaled up).
+void draw_ship(Canvas& k, float s);
 
 // Whole pictures, 8-bit, owned by the caller.
 BITMAP* make_strip_picture();

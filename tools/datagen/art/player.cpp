@@ -10,16 +10,8 @@ namespace {
 
 constexpr float c = 15.5f;
 
-// Entry 12: a white and blue interceptor pointing up, the only upward nose on the sheet.
 void ship(Canvas& k) {
-    k.polygon_pair({{c, 12}, {3, 22}, {1, 28}, {8, 27}, {c, 24}}, c, 2.5f, mat(blue, 0.05f));
-    k.polygon_pair({{4, 17}, {2, 16}, {2.5f, 26}, {4.5f, 26}}, c, 1, mat(red, 0.1f, 1));
-    k.polygon_pair({{c, 1}, {12, 9}, {11, 26}, {c, 28}}, c, 3, mat(grey, 0.1f, 1));
-    k.ellipse(c, 11, 2.6f, 4.5f, mat(sky, 0.3f, 2));
-    k.box(10, 25, 12, 28, 0.8f, mat(steel, 0, 2));
-    k.box(19, 25, 21, 28, 0.8f, mat(steel, 0, 2));
-    k.glow(11, 30, 1.6f, orange, 0.6f);
-    k.glow(20, 30, 1.6f, orange, 0.6f);
+    draw_ship(k, 1.0f);
 }
 
 // Entry 13: energy capsule, a green battery cell with a lightning bolt.
@@ -136,6 +128,22 @@ void explosion(BITMAP* sheet, std::int32_t frame) {
 }
 
 } // namespace
+
+// Entry 12: a white and blue interceptor pointing up, the only upward nose on the sheet.
+void draw_ship(Canvas& k, float s) {
+    const float m = c * s;
+    k.polygon_pair({{m, 12 * s}, {3 * s, 22 * s}, {1 * s, 28 * s}, {8 * s, 27 * s}, {m, 24 * s}}, m,
+                   2.5f * s, mat(blue, 0.05f));
+    k.polygon_pair({{4 * s, 17 * s}, {2 * s, 16 * s}, {2.5f * s, 26 * s}, {4.5f * s, 26 * s}}, m,
+                   1 * s, mat(red, 0.1f, 1));
+    k.polygon_pair({{m, 1 * s}, {12 * s, 9 * s}, {11 * s, 26 * s}, {m, 28 * s}}, m, 3 * s,
+                   mat(grey, 0.1f, 1));
+    k.ellipse(m, 11 * s, 2.6f * s, 4.5f * s, mat(sky, 0.3f, 2));
+    k.box(10 * s, 25 * s, 12 * s, 28 * s, 0.8f * s, mat(steel, 0, 2));
+    k.box(19 * s, 25 * s, 21 * s, 28 * s, 0.8f * s, mat(steel, 0, 2));
+    k.glow(11 * s, 30 * s, 1.6f * s, orange, 0.6f);
+    k.glow(20 * s, 30 * s, 1.6f * s, orange, 0.6f);
+}
 
 void draw_player_things(BITMAP* sheet) {
     struct Item {

@@ -103,13 +103,28 @@ int main(int argc, char** argv) {
     const double sounding_rms =
         first_sound >= 0 ? std::sqrt(sum_sounding / (last_sound - first_sound + 1)) : 0.0;
 
-    std::printf("length_s=%.2f first_sound_s=%.2f last_sound_s=%.2f longest_gap_s=%.2f "
-                "gap_at_s=%.2f rms_dbfs=%.1f loudest_50ms_dbfs=%.1f peak_dbfs=%.1f "
-                "clipped=%lld\n",
-                static_cast<double>(frame_count) / rate,
-                first_sound >= 0 ? first_sound * 0.01 : -1.0,
-                last_sound >= 0 ? last_sound * 0.01 : -1.0, longest_gap * 0.01,
-                longest_gap_start * 0.01, decibels(sounding_rms), decibels(loudest),
-                decibels(peak / 32768.0), static_cast<long long>(clipped));
+    // Loudness over whole seconds of the sounding part: how loud a stretch of play sounds.
+    double quietest_second = 0.0;
+    double loudest_second = 0.0;
+    bool any_second = false;
+    for (std::int32_t w = first_sound; first_sound >= 0 && w + 100 <= last_sound + 1; w += 100) {
+        double power = 0.0;
+        for (std::int32_t k = w; k < w + 100; ++k)
+            power += window_rms[k] * window_rms[k];
+        const double rms = std::sqrt(power / 100.0);
+        quietest_second = any_second ? std::min(quietest_second, rms) : rms;
+        loudest_second = any_second ? std::max(loudest_second, rms) : rms;
+        any_second = true;
+    }
+
+    std::printf(
+        "length_s=%.2f first_sound_s=%.2f last_sound_s=%.2f longest_gap_s=%.2f "
+        "gap_at_s=%.2f rms_dbfs=%.1f loudest_50ms_dbfs=%.1f peak_dbfs=%.1f "
+        "clipped=%lld quietest_1s_dbfs=%.1f loudest_1s_dbfs=%.1f\n",
+        static_cast<double>(frame_count) / rate, first_sound >= 0 ? first_sound * 0.01 : -1.0,
+        last_sound >= 0 ? last_sound * 0.01 : -1.0, longest_gap * 0.01, longest_gap_start * 0.01,
+        decibels(sounding_rms), decibels(loudest), decibels(peak / 32768.0),
+        static_cast<long long>(clipped), decibels(any_second ? quietest_second : 0.0),
+        decibels(any_second ? loudest_second : 0.0));
     return 0;
 }

@@ -99,6 +99,24 @@ awk -v v="$gap" 'BEGIN { exit !(v <= 2.0) }' || fail "tune has a ${gap} s silenc
 awk -v v="$length" -v want="$music_seconds" 'BEGIN { exit !(v >= want - 2) }' ||
     fail "capture holds ${length} s of ${music_seconds} s"
 [ "$(field "$music" clipped)" = 0 ] || fail "tune clips"
+music_rms=$(field "$music" rms_dbfs)
+
+# Busy play: the tune under a fixed pattern of every effect (snoff-audiocheck PLAY). The mix is
+# mastered to sound full: about -18 dBFS RMS, each second between -20 and -16 dBFS give or take
+# the pattern's timing against the tune (1 dB), peaks at most -1 dBFS and nothing clipped.
+echo "== play, 14 s"
+capture PLAY 14 MUSIC_MID
+play=$("$audiomeasure" "$work/out.raw" "$encoding")
+echo "   $play"
+sox_figures
+awk -v v="$(field "$play" rms_dbfs)" 'BEGIN { exit !(v >= -20 && v <= -16) }' ||
+    fail "play is at $(field "$play" rms_dbfs) dBFS RMS"
+awk -v q="$(field "$play" quietest_1s_dbfs)" -v l="$(field "$play" loudest_1s_dbfs)" \
+    'BEGIN { exit !(q >= -21 && l <= -15) }' ||
+    fail "seconds of play from $(field "$play" quietest_1s_dbfs) to $(field "$play" loudest_1s_dbfs) dBFS"
+awk -v v="$(field "$play" peak_dbfs)" 'BEGIN { exit !(v <= -1.0) }' ||
+    fail "play peaks at $(field "$play" peak_dbfs) dBFS"
+[ "$(field "$play" clipped)" = 0 ] || fail "play clips"
 
 for name in SHOT EXPLOSION ENEMY_FIRE CHARGE_FULL BONUS WAVE RESPAWN; do
     echo "== ${name} at volume 180"
@@ -112,6 +130,9 @@ for name in SHOT EXPLOSION ENEMY_FIRE CHARGE_FULL BONUS WAVE RESPAWN; do
     awk -v v="$start" 'BEGIN { exit !(v >= 0 && v < 0.3) }' || fail "$name starts at ${start} s"
     awk -v v="$loudest" 'BEGIN { exit !(v > -30) }' || fail "$name is too quiet (${loudest} dBFS)"
     awk -v v="$peak" 'BEGIN { exit !(v < -0.1) }' || fail "$name peaks at ${peak} dBFS"
+    # Every effect stands out of the tune it plays over.
+    awk -v v="$loudest" -v m="$music_rms" 'BEGIN { exit !(v >= m + 4) }' ||
+        fail "$name (${loudest} dBFS) is not clearly above the tune (${music_rms} dBFS RMS)"
     [ "$(field "$sample" clipped)" = 0 ] || fail "$name clips"
 done
 

@@ -142,7 +142,7 @@ Signal make_explosion() {
         // Soft saturation gives the blast its grit without hard clipping.
         out[i] = static_cast<float>(std::tanh(1.6 * (roar + thump + debris)));
     }
-    return finish(out, 0.40f);
+    return finish(out, 0.55f);
 }
 
 // The ship re-forms: a rising, trembling shimmer of partials with sparkles on top.
@@ -170,7 +170,7 @@ Signal make_respawn() {
     constexpr double sparkle_notes[] = {91.0, 96.0, 100.0, 103.0, 98.0, 105.0, 101.0, 108.0};
     for (std::size_t s = 0; s < 8; ++s)
         add_bell(out, 0.1 * static_cast<double>(s), note_hz(sparkle_notes[s]), 0.14, 0.12);
-    return finish(out, 0.28f);
+    return finish(out, 0.45f);
 }
 
 // An enemy fires: a low, buzzing upward "bwip", unlike the player's falling shot.
@@ -192,7 +192,7 @@ Signal make_enemy_fire() {
         low += k * (static_cast<float>(pulse * flutter) - low);
         out[i] = static_cast<float>(low * strike(t, 0.004, 0.07));
     }
-    return finish(out, 0.26f);
+    return finish(out, 0.44f);
 }
 
 // The charge overflows: a quick rising arpeggio of bells ending on a high ring.
@@ -204,7 +204,7 @@ Signal make_charge_full() {
         const double decay = n == 4 ? 0.35 : 0.18;
         add_bell(out, 0.055 * static_cast<double>(n), note_hz(notes[n]), level, decay);
     }
-    return finish(out, 0.28f);
+    return finish(out, 0.45f);
 }
 
 // The player fires: a short, bright, falling "pew" with a click of noise at its front.
@@ -225,7 +225,7 @@ Signal make_shot() {
         low += k * (static_cast<float>(0.8 * tone + 0.5 * click) - low);
         out[i] = static_cast<float>(low * strike(t, 0.0015, 0.03));
     }
-    return finish(out, 0.22f);
+    return finish(out, 0.38f);
 }
 
 // A capsule is caught: a bright chip-tune run up to a held, echoing top note.
@@ -241,7 +241,7 @@ Signal make_bonus() {
     const std::size_t delay = static_cast<std::size_t>(samples_for(0.09));
     for (std::size_t i = delay; i < out.size(); ++i)
         out[i] += 0.35f * dry[i - delay];
-    return finish(out, 0.30f);
+    return finish(out, 0.42f);
 }
 
 // A new wave: a brass call, three short pickups into a held major chord.
@@ -255,5 +255,5 @@ Signal make_wave() {
     for (double note : chord)
         add_brass_note(out, 0.33, 0.85, 0.2, note_hz(note), 0.32);
     add_brass_note(out, 0.33, 0.85, 0.2, note_hz(48.0), 0.35); // C3 underneath for weight
-    return finish(out, 0.35f);
+    return finish(out, 0.38f);
 }

@@ -298,7 +298,7 @@ void write_drums(MidiTrack& track, std::int32_t bar) {
 
 // Channel volumes are scaled by this many 128ths: the library's synthesiser plays the tune
 // loud enough to bury the game's effects, and to clip, at full channel volume.
-constexpr std::int32_t music_level = 28;
+constexpr std::int32_t music_level = 44;
 
 MidiTrack part_track(std::int32_t channel, std::int32_t program, std::int32_t volume,
                      std::int32_t pan) {
