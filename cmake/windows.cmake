@@ -26,7 +26,7 @@ target_include_directories(snoff_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(snoff_core PUBLIC allegro_windows)
 
 # The game: the library's WinMain (END_OF_MAIN) around main, a program with a window, no console.
-add_executable(snoff WIN32 shell/main.cpp shell/platform_windows.cpp shell/display_allegro.cpp)
+add_executable(snoff WIN32 shell/main.cpp shell/platform_windows.cpp shell/display_windows.cpp)
 target_link_libraries(snoff PRIVATE snoff_core)
 
 # The replay tool: a console program with a plain main.

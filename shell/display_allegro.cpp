@@ -249,12 +249,7 @@ void name_the_window() {
 
 void platform_choose_display(const DisplayOptions& display) {
     asked = display;
-#ifdef _WIN32
-    // %APPDATA%\snoff\display.cfg: where a Windows program keeps its user's settings.
-    setting_path = display_setting_path(std::getenv("APPDATA"), nullptr);
-#else
     setting_path = display_setting_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-#endif
     mode = DisplayMode::window;
     if (display.mode) {
         mode = *display.mode;
