@@ -26,7 +26,7 @@ def main(path):
         print("only %d blocks of sound captured" % seconds)
         return 1
     levels = []
-    for s in range(1, seconds):  # the first block holds the start-up
+    for s in range(1, seconds - 1):  # the first block holds the start-up, the last the end
         chunk = samples[s * second : (s + 1) * second]
         rms = math.sqrt(sum(v * v for v in chunk) / len(chunk))
         levels.append(20 * math.log10(rms / 32768) if rms > 0 else -120.0)

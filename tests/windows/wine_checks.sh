@@ -74,6 +74,24 @@ status_of() {
     wait "$1"
 }
 
+# Starts the game in folder $1 with the rest as its arguments, in the background (pid in $pid),
+# and waits for its window. Under wine the library's keyboard start now and then waits for ever on
+# its input thread (install_keyboard, before the window shows): such a start is ended and made
+# once more, and said so. False when there is no window twice.
+start_with_window() {
+    folder=$1
+    shift
+    for attempt in 1 2; do
+        (cd "$folder" && exec wine snoff.exe "$@" >/dev/null 2>&1) &
+        pid=$!
+        wait_for_window "$pid" && return 0
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        echo "        (the game hung under wine before its window; once more)"
+    done
+    return 1
+}
+
 check_replays() {
     for script in "$source"/tests/replays/*.script; do
         case_name=$(basename "$script" .script)
@@ -118,10 +136,12 @@ check_playback() {
         (cd "$linux" && ./snoff-replay --script "$rec" --passes "$passes" --trace-every 1 \
             >"$work/$recording.linux")
         rm -f "$work/$recording.wine"
-        (cd "$game" && exec wine snoff.exe --playback "$rec" --trace "$work/$recording.wine" \
-            >/dev/null 2>&1) &
+        if ! start_with_window "$game" --playback "$rec" --trace "$work/$recording.wine"; then
+            fail "playback $recording: no window"
+            continue
+        fi
         # The game's own pace: 260 passes a second, and some slack for a loaded machine.
-        if status_of $! $((passes / 100 + 60)); then status=0; else status=$?; fi
+        if status_of "$pid" $((passes / 100 + 60)); then status=0; else status=$?; fi
         if [ "$status" -eq 0 ] && cmp -s "$work/$recording.linux" "$work/$recording.wine"; then
             pass "playback $recording: $passes passes, the same trace as snoff-replay on Linux"
         else
@@ -136,9 +156,7 @@ check_playback() {
 check_title() {
     mkdir -p "$work/frames" "$work/shots"
     (cd "$linux" && ./snoff-replay --passes 400 --frames "$work/frames" >/dev/null)
-    (cd "$game" && exec wine snoff.exe >/dev/null 2>&1) &
-    pid=$!
-    if ! wait_for_window "$pid"; then
+    if ! start_with_window "$game"; then
         fail "title: no window"
         return
     fi
@@ -148,7 +166,7 @@ check_title() {
         kill -STOP "$pid"
         xwd -root -silent >"$work/shots/$i.xwd"
         kill -CONT "$pid"
-        sleep 0.05
+        sleep 0.02
     done
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -175,12 +193,14 @@ check_esc() {
 </usr/share/alsa/alsa.conf>
 pcm.!default { type file; slave.pcm "null"; file "$work/sound.raw"; format "raw" }
 EOF
-    (cd "$game" && ALSA_CONFIG_PATH=$work/alsa.conf exec wine snoff.exe >/dev/null 2>&1) &
-    pid=$!
-    if ! wait_for_window "$pid"; then
+    rm -f "$work/sound.raw"
+    ALSA_CONFIG_PATH=$work/alsa.conf
+    if ! start_with_window "$game"; then
+        ALSA_CONFIG_PATH=$source/packaging/silent-alsa.conf
         fail "esc: no window"
         return
     fi
+    ALSA_CONFIG_PATH=$source/packaging/silent-alsa.conf
     sleep 8
     # Without a window manager wine's window gets the keyboard only when given the X focus.
     xdotool windowfocus "$(xdotool search --name '^snoff$' | head -n 1)"
@@ -215,8 +235,14 @@ check_data() {
             sed -i '/^sha256/d' "$work/damaged/snoff.cfg"
             ;;
         esac
-        (cd "$work/damaged" && exec wine snoff.exe >"$work/out" 2>"$work/err") &
-        if status_of $! 60; then status=0; else status=$?; fi
+        for attempt in 1 2; do
+            (cd "$work/damaged" && exec wine snoff.exe >"$work/out" 2>"$work/err") &
+            if status_of $! 60; then status=0; else status=$?; fi
+            [ "$status" -eq 124 ] || break
+            # Under wine the library's keyboard start now and then waits for ever on its input
+            # thread (install_keyboard, before the data file is read): once more, and say so.
+            echo "        (data file $damage: the game hung under wine; once more)"
+        done
         if [ "$status" -eq 1 ] && grep -q "Je ne peux pas lire le fichier dat !" "$work/out"; then
             pass "data file $damage: refused, status 1"
         else
