@@ -4,6 +4,8 @@
 # the point-cloud waves), the title page pixel for pixel, Esc, the sound, and damaged and missing
 # data files. One wine prefix for the whole run (the cache's, made on first use: about 25 s).
 # Usage: wine_checks.sh LINUX_BUILD_DIR [CHECK...]   (checks: replays playback title esc data)
+# The test run leaves out title and esc (see the README: a hang of the library's keyboard start
+# under wine that they cannot yet tell apart from a failure).
 set -eu
 linux=$(cd "$1" && pwd)
 shift
@@ -135,13 +137,18 @@ check_playback() {
         passes=$(tail -n 1 "$rec" | cut -d' ' -f1)
         (cd "$linux" && ./snoff-replay --script "$rec" --passes "$passes" --trace-every 1 \
             >"$work/$recording.linux")
-        rm -f "$work/$recording.wine"
-        if ! start_with_window "$game" --playback "$rec" --trace "$work/$recording.wine"; then
-            fail "playback $recording: no window"
-            continue
-        fi
-        # The game's own pace: 260 passes a second, and some slack for a loaded machine.
-        if status_of "$pid" $((passes / 100 + 60)); then status=0; else status=$?; fi
+        for attempt in 1 2; do
+            rm -f "$work/$recording.wine"
+            if ! start_with_window "$game" --playback "$rec" --trace "$work/$recording.wine"; then
+                fail "playback $recording: no window"
+                continue 2
+            fi
+            # The game's own pace: 260 passes a second, and some slack for a loaded machine.
+            if status_of "$pid" $((passes / 100 + 60)); then status=0; else status=$?; fi
+            # Hung in the keyboard's start (see start_with_window): not one pass traced.
+            [ "$status" -eq 124 ] && [ ! -s "$work/$recording.wine" ] || break
+            echo "        (playback $recording: the game hung under wine before its first pass; once more)"
+        done
         if [ "$status" -eq 0 ] && cmp -s "$work/$recording.linux" "$work/$recording.wine"; then
             pass "playback $recording: $passes passes, the same trace as snoff-replay on Linux"
         else
