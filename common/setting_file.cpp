@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "common/system_io.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ std::size_t find_key(const std::vector<SettingKey>& keys, const std::string& sec
 
 int open_regular_file(const std::string& path, std::uint64_t& size, std::string& reason) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = open(path.c_str(), O_RDONLY | O_BINARY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         reason = std::string("cannot open: ") + std::strerror(errno);
         return -1;

@@ -25,9 +25,16 @@ i386_line='^#define ALLEGRO_I386$'
 i386_fix='#ifndef __x86_64__\
 #define ALLEGRO_I386\
 #endif'
+# The keyboard and the mouse are DirectInput's "emulated" devices (GUID_SysKeyboardEm2,
+# GUID_SysMouseEm2), which Windows has and wine does not: under wine the library installs neither,
+# and the game could not be tested there. The copy of the source falls back to the plain devices
+# when the emulated one cannot be made; on Windows nothing changes.
+em2_fix='s/^\( *\)hr = IDirectInput_CreateDevice(\([a-z]*\)_dinput, \&GUID_Sys\(Keyboard\|Mouse\)Em2, \&\([a-z_]*\), NULL);$/&\
+\1if (FAILED(hr))\
+\1   hr = IDirectInput_CreateDevice(\2_dinput, \&GUID_Sys\3, \&\4, NULL);/'
 compiler=$(x86_64-w64-mingw32-gcc-posix --version | head -n 1)
 # shellcheck disable=SC2086 # one word an option
-key=$( (cat "$toolchain"; words $options; echo "$compiler"; echo "$i386_fix") | key_of)
+key=$( (cat "$toolchain"; words $options; echo "$compiler"; echo "$i386_fix"; echo "$em2_fix") | key_of)
 prefix=$cache/allegro-windows/$version-$key
 
 if [ -f "$prefix/.complete" ]; then
@@ -50,6 +57,11 @@ if [ ! -f "$prefix/.complete" ]; then
     [ "$(grep -c "$i386_line" "$header")" -eq 1 ] ||
         { echo "build-allegro-windows: $header is not as expected" >&2; exit 1; }
     sed -i "s/$i386_line/$i386_fix/" "$header"
+    for input in wkeybd wmouse; do
+        sed -i "$em2_fix" "$build/src/src/win/$input.c"
+        [ "$(grep -c 'GUID_Sys[A-Za-z]*, &' "$build/src/src/win/$input.c")" -eq 1 ] ||
+            { echo "build-allegro-windows: $input.c is not as expected" >&2; exit 1; }
+    done
     # shellcheck disable=SC2086 # the options are words
     cmake -S "$build/src" -B "$build/out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev $options >"$build.log" 2>&1 ||

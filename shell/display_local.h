@@ -30,6 +30,10 @@ std::chrono::steady_clock::duration copy_period();
 // page of the display's own; the game's pages stay as they are.
 void present_paused_screen();
 
+// On Windows (display_windows.cpp), once a pass at the end of its slot: F11 switches between
+// window and fullscreen, and the newest finished page goes to the screen if a copy is due.
+void present_when_due();
+
 // Sets the close button to ask the game to end and the window's focus to be watched; again
 // after every change of screen mode.
 void watch_close_button();

@@ -3,12 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/setting_file.h"
+#include "common/system_io.h"
 #include "shell/display.h"
 #include "shell/recording.h"
 
@@ -29,6 +27,11 @@ std::string shown(const std::string& path) {
 }
 
 bool absolute(const char* path) {
+#ifdef _WIN32
+    // C:\... or C:/...
+    if (path && path[0] != 0 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'))
+        return true;
+#endif
     return path && path[0] == '/';
 }
 
@@ -107,7 +110,8 @@ bool write_display_setting(const std::string& path, DisplayMode mode, std::strin
         (mode == DisplayMode::fullscreen ? "fullscreen" : "window") + "\n";
     // Written beside the file and renamed over it: the rename replaces the file whole.
     const std::string temporary = path + ".new-" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd =
+        open(temporary.c_str(), O_WRONLY | O_BINARY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot write " + shown(temporary) + ": " + std::strerror(errno);
         return false;
@@ -120,7 +124,7 @@ bool write_display_setting(const std::string& path, DisplayMode mode, std::strin
         unlink(temporary.c_str());
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (rename_over(temporary.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + shown(path) + ": " + std::strerror(errno);
         unlink(temporary.c_str());
         return false;

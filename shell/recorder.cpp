@@ -5,10 +5,9 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "common/system_io.h"
 
 #ifndef SNOFF_VERSION
 #error "SNOFF_VERSION comes from the build (the project's version)"
@@ -53,14 +52,15 @@ int replace_path(const std::string& path, const std::string& shown, std::string&
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string beside =
             path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd =
+            ::open(beside.c_str(), O_WRONLY | O_BINARY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
             error = shown + ": cannot write a file beside it: " + std::strerror(errno);
             return -1;
         }
-        if (std::rename(beside.c_str(), path.c_str()) != 0) {
+        if (rename_over(beside.c_str(), path.c_str()) != 0) {
             error = shown + ": cannot replace it: " + std::strerror(errno);
             ::close(fd);
             unlink(beside.c_str());
@@ -91,7 +91,8 @@ int open_output_file(const std::string& path, bool replace, std::string& error) 
         return replace_path(path, shown, error);
     }
     // O_EXCL: whatever appeared there meanwhile is neither followed nor overwritten.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_BINARY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0)
         error = shown + ": " +
                 (errno == EEXIST ? "something appeared there meanwhile" : std::strerror(errno));

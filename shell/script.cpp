@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/setting_file.h"
+#include "common/system_io.h"
 #include "shell/pass.h"
 
 namespace {

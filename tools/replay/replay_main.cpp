@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <allegro.h>
+#ifndef _WIN32
 #include <png.h>
+#endif
 
 #include "assets/assets.h"
 #include "common/setting_file.h"
+#include "common/system_io.h"
 #include "shell/platform_headless.h"
 #include "shell/recording.h"
 #include "shell/shell.h"
@@ -138,6 +138,10 @@ void remember_shown_page(BITMAP* page) {
 // The frames folder must take files before the first pass runs: a probe file is made there and
 // removed. Returns 0, or the exit status after the message.
 int check_frames_dir(const std::string& dir) {
+#ifdef _WIN32
+    // Debian has no PNG library built for Windows; frames come from the Linux tool.
+    return usage_error("--frames " + shown_path(dir) + ": this build writes no frames");
+#endif
     struct stat info {};
     if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return usage_error("--frames " + shown_path(dir) + ": not a directory");
@@ -151,6 +155,11 @@ int check_frames_dir(const std::string& dir) {
     return 0;
 }
 
+#ifdef _WIN32
+bool save_page_png(std::FILE*, BITMAP*, const RGB*) {
+    return false;
+}
+#else
 // libpng's own handlers print; the caller says what failed, once.
 void on_png_error(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
@@ -183,6 +192,7 @@ bool save_page_png(std::FILE* file, BITMAP* page, const RGB* palette) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return done;
 }
+#endif
 
 // A frame that cannot be written whole is removed, so that no half picture is left behind.
 bool write_frame(const std::string& dir, std::int64_t pass, BITMAP* page) {
@@ -243,6 +253,10 @@ bool standard_streams_open() {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The trace in the same bytes as on Linux: no carriage returns.
+    _setmode(_fileno(stdout), O_BINARY);
+#endif
     if (!standard_streams_open())
         return 1;
     Options options;

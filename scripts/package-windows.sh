@@ -1,0 +1,60 @@
+#!/bin/sh
+# Makes build-windows/snoff-VERSION-win64.zip (SNOFF_WINDOWS_BUILD names another folder,
+# SNOFF_LINUX_BUILD the Linux build, default build/): snoff.exe and snoff-replay.exe cross-built for
+# 64-bit Windows (statically linked, no DLL beyond Windows' own), the data file, its setting and
+# the patch set from the Linux build, a README.txt and the licence. Installs what is missing and
+# builds the library into the cache first (scripts/build-allegro-windows.sh). The same build
+# packed again gives the same bytes. Prints the zip's path on stdout.
+set -eu
+# shellcheck source=scripts/allegro-cache.sh
+. "$(dirname "$0")/allegro-cache.sh"
+cd "$here"
+
+sh scripts/install-deps.sh >&2
+install_missing g++-mingw-w64-x86-64-posix zip >&2
+version=$(sed -n 's/^project(snoff VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "package-windows: no version in CMakeLists.txt" >&2; exit 1; }
+
+# The folders of the two builds (the tests name their own).
+linux=${SNOFF_LINUX_BUILD:-$here/build}
+windows=${SNOFF_WINDOWS_BUILD:-$here/build-windows}
+
+# The data file, its setting and the patch set are made by the Linux build's tools.
+[ -f "$linux/CMakeCache.txt" ] || cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$linux" -j "$(nproc)" --target gamedata patches >&2
+
+prefix=$(sh scripts/build-allegro-windows.sh)
+cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+    -DSNOFF_ALLEGRO_WINDOWS="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+nice -n 10 cmake --build "$windows" -j "$(nproc)" >&2
+
+name=snoff-$version-win64
+stage=$windows/$name
+rm -rf "$stage" "$windows/$name.zip"
+mkdir -p "$stage"
+for program in snoff snoff-replay; do
+    cp "$windows/$program.exe" "$stage/"
+    # Nothing to ship beside the programs: every DLL they name is part of Windows.
+    x86_64-w64-mingw32-objdump -p "$stage/$program.exe" | sed -n 's/^\tDLL Name: //p' |
+        while read -r dll; do
+            case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
+            kernel32.dll | user32.dll | gdi32.dll | ole32.dll | winmm.dll | ddraw.dll | dsound.dll | \
+                dinput.dll | comdlg32.dll | msvcrt.dll | advapi32.dll) ;;
+            *) echo "package-windows: $program.exe needs $dll, which Windows does not have" >&2
+               exit 1 ;;
+            esac
+        done
+done
+cp "$linux/image1.dat" "$linux/snoff.cfg" "$linux/patches.dat" "$stage/"
+# Text files with Windows' line ends, for Notepad.
+sed "s/@VERSION@/$version/; s/\$/\r/" packaging/windows-readme.txt >"$stage/README.txt"
+sed 's/$/\r/' packaging/copyright >"$stage/LICENCE.txt"
+
+# The same bytes from the same build: every file dated by the changelog's latest entry, in a fixed
+# order, without the extra attributes (owner, Unix times) zip would store.
+epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)}
+find "$stage" -exec touch -h -d "@$epoch" {} +
+chmod 755 "$stage"
+chmod 644 "$stage"/*
+(cd "$windows" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$name.zip")
+echo "$windows/$name.zip"

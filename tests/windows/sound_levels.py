@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Checks that a capture of wine's ALSA output holds the tune: sound in every stretch of it after
+the first, not just a sample or two. The capture is read as 16-bit samples in blocks of 176400
+bytes (a second of 44.1 kHz stereo; wine writes to the file sink faster than it plays, so a block
+is less than a second of the game). Prints what it measured; status 1 when the capture is silent
+or falls silent anywhere.
+
+  sound_levels.py CAPTURE.raw
+"""
+import array
+import math
+import sys
+
+RATE = 44100
+CHANNELS = 2
+
+
+def main(path):
+    samples = array.array("h")
+    with open(path, "rb") as f:
+        data = f.read()
+    samples.frombytes(data[: len(data) // 2 * 2])
+    second = RATE * CHANNELS
+    seconds = len(samples) // second
+    if seconds < 3:
+        print("only %d blocks of sound captured" % seconds)
+        return 1
+    levels = []
+    for s in range(1, seconds - 1):  # the first block holds the start-up, the last the end
+        chunk = samples[s * second : (s + 1) * second]
+        rms = math.sqrt(sum(v * v for v in chunk) / len(chunk))
+        levels.append(20 * math.log10(rms / 32768) if rms > 0 else -120.0)
+    quiet = [level for level in levels if level < -50]
+    print(
+        "%d blocks captured, level per block %.0f to %.0f dBFS, %d silent"
+        % (seconds, min(levels), max(levels), len(quiet))
+    )
+    return 1 if quiet else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
