@@ -1,6 +1,8 @@
 // Where the page goes on the screen and the pointer's way between the two; the page's colours
 // and its scaled copy for a true-colour screen.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "shell/display.h"
@@ -69,4 +71,69 @@ void scale_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t sc
 void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out) {
     const std::size_t pitch = static_cast<std::size_t>(out->line[1] - out->line[0]);
     scale_page_into(page, colours, scale, out->line[0], pitch);
+}
+
+namespace {
+
+const char* mode_name(DisplayMode m) {
+    return m == DisplayMode::fullscreen ? "fullscreen" : "window";
+}
+
+} // namespace
+
+DisplayMode starting_display_mode(const DisplayOptions& asked, const std::string& setting_path) {
+    if (asked.mode)
+        return *asked.mode;
+    if (setting_path.empty())
+        return DisplayMode::window;
+    std::optional<DisplayMode> remembered;
+    std::string error;
+    // A damaged file costs the player only the remembered choice, never the game.
+    if (!read_display_setting(setting_path, remembered, error))
+        std::fprintf(stderr, "snoff: ignoring the display choice: %s\n", error.c_str());
+    return remembered.value_or(DisplayMode::window);
+}
+
+std::int32_t chosen_window_scale(std::int32_t asked, std::int32_t desk_w, std::int32_t desk_h) {
+    const std::int32_t fits = largest_window_scale(desk_w, desk_h);
+    if (asked <= 0)
+        return fits;
+    if (asked <= fits)
+        return asked;
+    std::fprintf(stderr, "snoff: --scale %d does not fit the %dx%d desktop; using %d\n",
+                 static_cast<int>(asked), static_cast<int>(desk_w), static_cast<int>(desk_h),
+                 static_cast<int>(fits));
+    return fits;
+}
+
+bool open_first_mode(DisplayMode wanted, bool (*open)(DisplayMode)) {
+    if (open(wanted))
+        return true;
+    if (wanted != DisplayMode::fullscreen)
+        return false;
+    std::fprintf(stderr, "snoff: cannot fill the desktop (%s); playing in a window\n",
+                 allegro_error);
+    return open(DisplayMode::window);
+}
+
+void switch_display_mode(DisplayMode from, bool (*open)(DisplayMode),
+                         const std::string& setting_path) {
+    const DisplayMode to =
+        from == DisplayMode::window ? DisplayMode::fullscreen : DisplayMode::window;
+    if (open(to)) {
+        // A choice that cannot be kept costs the next run only the choice.
+        std::string error;
+        if (!setting_path.empty() && !write_display_setting(setting_path, to, error))
+            std::fprintf(stderr, "snoff: cannot remember the display choice: %s\n", error.c_str());
+        return;
+    }
+    const std::string reason = allegro_error;
+    // The mode the game was in opened before: back to it, or there is no screen left.
+    if (!open(from)) {
+        allegro_exit();
+        std::fprintf(stderr, "snoff: no screen left after failing to switch to %s: %s\n",
+                     mode_name(to), reason.c_str());
+        std::exit(1);
+    }
+    std::fprintf(stderr, "snoff: cannot switch to %s: %s\n", mode_name(to), reason.c_str());
 }

@@ -78,3 +78,21 @@ bool read_display_setting(const std::string& path, std::optional<DisplayMode>& m
 // Writes the mode, making the folders that are missing. The file is replaced whole or not at
 // all: a game stopped while writing never leaves half a file. False with a one-line reason.
 bool write_display_setting(const std::string& path, DisplayMode mode, std::string& error);
+
+// ---- Choosing and switching the mode: the same rules for every system's screen
+// ------------------
+
+// The mode a run starts in: the command line's, else the remembered one (a file that cannot be
+// read is noted on stderr and passed over), else a window.
+DisplayMode starting_display_mode(const DisplayOptions& asked, const std::string& setting_path);
+// The window's scale: the one asked for (0: none) when it fits the desktop, else the largest
+// that does (noted on stderr when one was asked for).
+std::int32_t chosen_window_scale(std::int32_t asked, std::int32_t desk_w, std::int32_t desk_h);
+// Opens the first screen through the system's `open`; a desktop without a fullscreen mode still
+// gets the game, in a window. False when there is no screen.
+bool open_first_mode(DisplayMode wanted, bool (*open)(DisplayMode));
+// F11: from `from` to the other mode through `open`, the choice remembered in `setting_path`
+// (when it names a place). When the other mode cannot be had, back to `from`; when even that
+// fails, the program ends with a message, as it has no screen left.
+void switch_display_mode(DisplayMode from, bool (*open)(DisplayMode),
+                         const std::string& setting_path);

@@ -64,10 +64,6 @@ int asked_pointer_x = 0;
 int edge_screen_x = 0;
 int edge_screen_y = 0;
 
-const char* mode_name(DisplayMode m) {
-    return m == DisplayMode::fullscreen ? "fullscreen" : "window";
-}
-
 // The X server's refresh rate, through the video mode extension the library uses itself; 0 when
 // it does not say.
 double screen_refresh_hz() {
@@ -209,33 +205,11 @@ void present(BITMAP* page) {
     last_present = Clock::now();
 }
 
-// A choice that cannot be kept costs the next run only the choice.
-void remember(DisplayMode m) {
-    std::string error;
-    if (!setting_path.empty() && !write_display_setting(setting_path, m, error))
-        std::fprintf(stderr, "snoff: cannot remember the display choice: %s\n", error.c_str());
-}
-
 // F11: the other mode, the pointer kept on the same page pixel so that the ship stays put.
 void switch_mode() {
-    const DisplayMode from = mode;
-    const DisplayMode to =
-        from == DisplayMode::window ? DisplayMode::fullscreen : DisplayMode::window;
     const std::int32_t pointer_x = platform_pointer_x();
     const std::int32_t pointer_y = screen_to_page(mouse_y, geometry.y, geometry.scale);
-    if (open_mode(to)) {
-        remember(to);
-    } else {
-        const std::string reason = allegro_error;
-        // The mode the game was in opened before: back to it, or there is no screen left.
-        if (!open_mode(from)) {
-            allegro_exit();
-            std::fprintf(stderr, "snoff: no screen left after failing to switch to %s: %s\n",
-                         mode_name(to), reason.c_str());
-            std::exit(1);
-        }
-        std::fprintf(stderr, "snoff: cannot switch to %s: %s\n", mode_name(to), reason.c_str());
-    }
+    switch_display_mode(mode, open_mode, setting_path);
     platform_position_mouse(pointer_x, pointer_y);
 }
 
@@ -250,20 +224,7 @@ void name_the_window() {
 void platform_choose_display(const DisplayOptions& display) {
     asked = display;
     setting_path = display_setting_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    mode = DisplayMode::window;
-    if (display.mode) {
-        mode = *display.mode;
-        return;
-    }
-    if (setting_path.empty())
-        return;
-    std::optional<DisplayMode> remembered;
-    std::string error;
-    // A damaged file costs the player only the remembered choice, never the game.
-    if (!read_display_setting(setting_path, remembered, error))
-        std::fprintf(stderr, "snoff: ignoring the display choice: %s\n", error.c_str());
-    if (remembered)
-        mode = *remembered;
+    mode = starting_display_mode(display, setting_path);
 }
 
 bool platform_set_graphics_mode() {
@@ -271,22 +232,8 @@ bool platform_set_graphics_mode() {
         desktop_w = page_w;
         desktop_h = page_h;
     }
-    const std::int32_t fits = largest_window_scale(desktop_w, desktop_h);
-    window_scale = asked.scale > 0 ? asked.scale : fits;
-    if (window_scale > fits) {
-        std::fprintf(stderr, "snoff: --scale %d does not fit the %dx%d desktop; using %d\n",
-                     static_cast<int>(asked.scale), static_cast<int>(desktop_w),
-                     static_cast<int>(desktop_h), static_cast<int>(fits));
-        window_scale = fits;
-    }
-    if (open_mode(mode))
-        return true;
-    if (mode != DisplayMode::fullscreen)
-        return false;
-    // A desktop without a fullscreen mode still gets the game, in a window.
-    std::fprintf(stderr, "snoff: cannot fill the desktop (%s); playing in a window\n",
-                 allegro_error);
-    return open_mode(DisplayMode::window);
+    window_scale = chosen_window_scale(asked.scale, desktop_w, desktop_h);
+    return open_first_mode(mode, open_mode);
 }
 
 // X11 has room for one video page only (the screen itself), and a scaled screen cannot show a
