@@ -45,27 +45,102 @@ void palette_to_screen_colours(const RGB* palette, ScreenColours& colours) {
     }
 }
 
+namespace {
+
+// Page pixels [from_x, to_x) of one row, each a scale x scale block, into the picture's rows
+// starting at `first_row`.
+void scale_span_into(const unsigned char* from, const ScreenColours& colours, std::int32_t scale,
+                     unsigned char* first_row, std::size_t pitch, std::int32_t from_x,
+                     std::int32_t to_x) {
+    std::uint32_t* to = reinterpret_cast<std::uint32_t*>(first_row) + from_x * scale;
+    if (scale == 1) {
+        for (std::int32_t x = from_x; x < to_x; ++x)
+            *to++ = colours[from[x]];
+        return;
+    }
+    for (std::int32_t x = from_x; x < to_x; ++x) {
+        const std::uint32_t colour = colours[from[x]];
+        for (std::int32_t k = 0; k < scale; ++k)
+            *to++ = colour;
+    }
+    // The other rows of the block repeat the first.
+    const std::size_t offset = sizeof(std::uint32_t) * static_cast<std::size_t>(from_x * scale);
+    const std::size_t bytes =
+        sizeof(std::uint32_t) * static_cast<std::size_t>((to_x - from_x) * scale);
+    for (std::int32_t k = 1; k < scale; ++k)
+        std::memcpy(first_row + static_cast<std::size_t>(k) * pitch + offset, first_row + offset,
+                    bytes);
+}
+
+// Rows are compared eight pixels at a time: most of a changed row is not.
+constexpr std::int32_t group = 8;
+static_assert(page_w % group == 0);
+
+bool same_group(const unsigned char* a, const unsigned char* b) {
+    std::uint64_t u;
+    std::uint64_t v;
+    std::memcpy(&u, a, sizeof u);
+    std::memcpy(&v, b, sizeof v);
+    return u == v;
+}
+
+} // namespace
+
 void scale_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t scale,
                      unsigned char* top_left, std::size_t pitch) {
-    const std::size_t row_bytes = sizeof(std::uint32_t) * page_w * static_cast<std::size_t>(scale);
+    for (std::int32_t y = 0; y < page_h; ++y)
+        scale_span_into(page->line[y], colours, scale,
+                        top_left + static_cast<std::size_t>(y * scale) * pitch, pitch, 0, page_w);
+}
+
+void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t scale,
+                      unsigned char* top_left, std::size_t pitch, ShownPage& shown,
+                      std::vector<PageRect>& changed) {
+    changed.clear();
+    if (!shown.valid || shown.colours != colours) {
+        scale_page_into(page, colours, scale, top_left, pitch);
+        for (std::int32_t y = 0; y < page_h; ++y)
+            std::memcpy(&shown.pixels[static_cast<std::size_t>(y * page_w)], page->line[y], page_w);
+        shown.colours = colours;
+        shown.valid = true;
+        changed.push_back({0, 0, page_w, page_h});
+        return;
+    }
+    bool in_run = false;
+    PageRect run;
     for (std::int32_t y = 0; y < page_h; ++y) {
-        const unsigned char* from = page->line[y];
-        unsigned char* first_row = top_left + static_cast<std::size_t>(y * scale) * pitch;
-        std::uint32_t* to = reinterpret_cast<std::uint32_t*>(first_row);
-        if (scale == 1) {
-            for (std::int32_t x = 0; x < page_w; ++x)
-                to[x] = colours[from[x]];
+        unsigned char* was = &shown.pixels[static_cast<std::size_t>(y * page_w)];
+        const unsigned char* now = page->line[y];
+        if (std::memcmp(was, now, page_w) == 0) {
+            if (in_run)
+                changed.push_back(run);
+            in_run = false;
             continue;
         }
-        for (std::int32_t x = 0; x < page_w; ++x) {
-            const std::uint32_t colour = colours[from[x]];
-            for (std::int32_t k = 0; k < scale; ++k)
-                *to++ = colour;
+        // Only the groups of pixels that changed are drawn; the row's span runs from the first
+        // to the end of the last.
+        std::int32_t from_x = page_w;
+        std::int32_t to_x = 0;
+        unsigned char* first_row = top_left + static_cast<std::size_t>(y * scale) * pitch;
+        for (std::int32_t x = 0; x < page_w; x += group) {
+            if (same_group(was + x, now + x))
+                continue;
+            scale_span_into(now, colours, scale, first_row, pitch, x, x + group);
+            std::memcpy(was + x, now + x, group);
+            from_x = std::min(from_x, x);
+            to_x = x + group;
         }
-        // The other rows of the block repeat the first.
-        for (std::int32_t k = 1; k < scale; ++k)
-            std::memcpy(first_row + static_cast<std::size_t>(k) * pitch, first_row, row_bytes);
+        if (!in_run) {
+            run = {from_x, y, to_x - from_x, 1};
+            in_run = true;
+            continue;
+        }
+        const std::int32_t left = std::min(run.x, from_x);
+        const std::int32_t right = std::max(run.x + run.w, to_x);
+        run = {left, run.y, right - left, run.h + 1};
     }
+    if (in_run)
+        changed.push_back(run);
 }
 
 void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/options.h"
 
@@ -62,6 +63,32 @@ void scale_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t sc
                      unsigned char* top_left, std::size_t pitch);
 // The same into the 32-bit bitmap `out`, from its top-left corner.
 void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out);
+
+// What a 32-bit picture of the page shows now, kept so that a new page costs only what changed
+// (in play a page differs from the one before in about a tenth of its pixels). Not `valid`: the
+// picture is not known (a new screen), and the next update draws it whole.
+struct ShownPage {
+    std::vector<unsigned char> pixels = std::vector<unsigned char>(page_w * page_h);
+    ScreenColours colours{};
+    bool valid = false;
+};
+
+// A rectangle of page pixels.
+struct PageRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+};
+
+// Brings the picture at `top_left` (laid out as for scale_page_into) from `shown` to `page` in
+// `colours`, drawing only the groups of 8 pixels (from x = 0) that changed; `shown` then holds
+// `page`. `changed` gets one rectangle for each run of changed rows, top to bottom, from the
+// first changed group of any of its rows to the end of the last: what must be sent again.
+// Nothing changed: `changed` is empty.
+void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t scale,
+                      unsigned char* top_left, std::size_t pitch, ShownPage& shown,
+                      std::vector<PageRect>& changed);
 
 // ---- The remembered choice
 // -----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "shell/display.h"
 #include "shell/display_local.h"
@@ -43,6 +44,10 @@ DisplayGeometry geometry;
 // one update: the library's copy of a screen sends an update per line, and a 32-bit screen of
 // its own would cost a second full copy. Anywhere else the library converts and copies itself.
 bool own_copy = false;
+// What the library's image of the window shows of the page, so that each copy converts and sends
+// only what changed; and the rectangles the last copy sent.
+ShownPage image_shows;
+std::vector<PageRect> changed_rects;
 
 // The newest finished page, and whether the screen still lacks it.
 BITMAP* newest_page = nullptr;
@@ -149,6 +154,7 @@ bool open_mode(DisplayMode wanted) {
     geometry = g;
     mode = wanted;
     own_copy = can_copy_own_way();
+    image_shows.valid = false;
     name_windows();
     measure_refresh();
     // The new screen shows the newest page at once.
@@ -168,11 +174,18 @@ void copy_to_screen(BITMAP* page) {
         unsigned char* top_left = reinterpret_cast<unsigned char*>(image->data) + image->xoffset +
                                   static_cast<std::size_t>(geometry.y) * pitch +
                                   static_cast<std::size_t>(geometry.x) * 4;
-        scale_page_into(page, colours, s, top_left, pitch);
-        // One update for the whole page; done before the next page is written into the image.
+        // The X server reads the image from memory it shares with us: it must be done with the
+        // last update before the image changes. By now it nearly always is, so this rarely waits.
         XLOCK();
-        (*_xwin_window_redrawer)(geometry.x, geometry.y, page_w * s, page_h * s);
         XSync(_xwin.display, False);
+        XUNLOCK();
+        update_page_into(page, colours, s, top_left, pitch, image_shows, changed_rects);
+        if (changed_rects.empty())
+            return;
+        XLOCK();
+        for (const PageRect& r : changed_rects)
+            (*_xwin_window_redrawer)(geometry.x + r.x * s, geometry.y + r.y * s, r.w * s, r.h * s);
+        XFlush(_xwin.display);
         XUNLOCK();
     } else if (s == 1) {
         blit(page, screen, 0, 0, geometry.x, geometry.y, page_w, page_h);

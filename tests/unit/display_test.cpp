@@ -3,6 +3,7 @@
 // fullscreen on disk.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -136,6 +137,101 @@ TEST(ShellDisplay, ScaledPageShowsEachPixelAsABlockInTheX11DriversColours) {
                 wrong += picture[static_cast<std::size_t>(y) * w + x] != want;
             }
         EXPECT_EQ(wrong, 0) << "scale " << scale << " inside a larger picture";
+    }
+    destroy_bitmap(page);
+}
+
+// A copy sends only the rows' changed spans, yet after every copy the picture is the new page
+// scaled whole, and nothing around the page's rectangle is touched.
+TEST(ShellDisplay, UpdatesSendOnlyWhatChangedAndLeaveTheWholePageShown) {
+    start_game_once();
+    PALETTE palette;
+    for (int i = 0; i < 256; ++i)
+        palette[i] = {static_cast<unsigned char>(i % 64), static_cast<unsigned char>((i / 4) % 64),
+                      static_cast<unsigned char>(63 - i % 64), 0};
+    ScreenColours colours;
+    palette_to_screen_colours(palette, colours);
+    BITMAP* page = create_bitmap_ex(8, 640, 480);
+    ASSERT_NE(page, nullptr);
+    for (std::int32_t scale : {1, 2, 3}) {
+        constexpr int left = 3, top = 2, border = 5;
+        constexpr std::uint32_t outside = 0x123456u;
+        const int w = 640 * scale + left + border, h = 480 * scale + top + border;
+        std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h, outside);
+        unsigned char* top_left = reinterpret_cast<unsigned char*>(picture.data()) +
+                                  static_cast<std::size_t>(top * w + left) * 4;
+        const std::size_t pitch = sizeof(std::uint32_t) * static_cast<std::size_t>(w);
+        const auto wrong_pixels = [&](const ScreenColours& c) {
+            std::int64_t wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int px = x - left, py = y - top;
+                    const bool inside = px >= 0 && py >= 0 && px < 640 * scale && py < 480 * scale;
+                    wrong += picture[static_cast<std::size_t>(y) * w + x] !=
+                             (inside ? c[page->line[py / scale][px / scale]] : outside);
+                }
+            return wrong;
+        };
+        ShownPage shown;
+        std::vector<PageRect> changed;
+        clear_to_color(page, 7);
+        const auto update = [&](const ScreenColours& c) {
+            update_page_into(page, c, scale, top_left, pitch, shown, changed);
+        };
+        const auto rects = [&] {
+            std::vector<std::array<std::int32_t, 4>> out;
+            for (const PageRect& r : changed)
+                out.push_back({r.x, r.y, r.w, r.h});
+            return out;
+        };
+        using Rects = std::vector<std::array<std::int32_t, 4>>;
+
+        // Nothing known yet: the whole page.
+        update(colours);
+        EXPECT_EQ(rects(), (Rects{{0, 0, 640, 480}})) << "scale " << scale;
+        EXPECT_EQ(wrong_pixels(colours), 0);
+        // The same page again: nothing to send.
+        update(colours);
+        EXPECT_TRUE(changed.empty());
+        // The corners, a whole first row and two touching rows: a rectangle per run of rows,
+        // each as wide as the changed groups of 8 pixels of its rows.
+        page->line[0][0] = page->line[0][639] = 1;
+        page->line[10][5] = 2;
+        page->line[11][7] = 3;
+        page->line[479][639] = 4;
+        update(colours);
+        EXPECT_EQ(rects(), (Rects{{0, 0, 640, 1}, {0, 10, 8, 2}, {632, 479, 8, 1}}));
+        EXPECT_EQ(wrong_pixels(colours), 0);
+        // A pixel written with the value it had is no change.
+        page->line[200][100] = 7;
+        update(colours);
+        EXPECT_TRUE(changed.empty());
+        // Random strokes, as sprites moving over a background: every pixel right every time.
+        std::uint32_t seed = 12345u + static_cast<std::uint32_t>(scale);
+        const auto next = [&seed](std::uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        std::int64_t wrong = 0;
+        for (int round = 0; round < 20; ++round) {
+            for (int stroke = 0; stroke < 40; ++stroke) {
+                const int x = static_cast<int>(next(640)), y = static_cast<int>(next(480));
+                rectfill(page, x, y, x + static_cast<int>(next(24)), y + static_cast<int>(next(9)),
+                         static_cast<int>(next(256)));
+            }
+            update(colours);
+            wrong += wrong_pixels(colours);
+        }
+        EXPECT_EQ(wrong, 0) << "scale " << scale;
+        // New colours, or a picture no longer known: the whole page again.
+        ScreenColours other = colours;
+        other[7] ^= 0xffffffu;
+        update(other);
+        EXPECT_EQ(rects(), (Rects{{0, 0, 640, 480}}));
+        EXPECT_EQ(wrong_pixels(other), 0);
+        shown.valid = false;
+        update(other);
+        EXPECT_EQ(rects(), (Rects{{0, 0, 640, 480}}));
     }
     destroy_bitmap(page);
 }
