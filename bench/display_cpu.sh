@@ -1,6 +1,8 @@
 #!/bin/sh
-# CPU of the real game in play in a real window, per second of play, at each scale, beside the
-# floor: snoff-present-floor showing a blank page the game's way at the game's rate. Each runs
+# CPU of the real game in play in a real window, per second of play, at each scale, beside two
+# floors: snoff-present-floor showing a blank page the game's way at the game's rate (the screen
+# is sent only what changed: nothing), and the same with every page changed in every pixel (each
+# copy converts and sends the whole page, as every copy did before only changes were sent). Each runs
 # alone on an Xvfb screen of its own; the game is started with space, which is then held (fire),
 # while Left and Right take turns (and F4 starts a new game after the last life), for
 # WARMUP_SECONDS (the frame skip falls and the slowdown climbs to 100, as in real play), then its
@@ -122,11 +124,16 @@ measure() {
 echo "CPU per second of play, % of one core ($screen screen, ${warmup} s warm-up, ${seconds} s measured)"
 idle=$(measure idle "$build/snoff-present-floor" --scale 1 --idle)
 echo "the library alone, a 1x window open and nothing shown: $idle"
-printf '%-6s %10s %10s %10s\n' scale game floor game/floor
+ratio() {
+    awk -v g="$1" -v f="$2" 'BEGIN { printf "%.2f", (f > 0 ? g / f : 0) }'
+}
+printf '%-6s %8s %8s %9s %11s %15s\n' scale game floor changing game/floor game/changing
 for scale in $scales; do
     game=$(measure "game-${scale}x" "$build/snoff" --scale "$scale")
     floor=$(measure "floor-${scale}x" "$build/snoff-present-floor" --scale "$scale")
-    ratio=$(awk -v g="$game" -v f="$floor" 'BEGIN { printf "%.2f", (f > 0 ? g / f : 0) }')
-    printf '%-6s %10s %10s %10s\n' "${scale}x" "$game" "$floor" "$ratio"
+    changing=$(measure "changing-${scale}x" "$build/snoff-present-floor" --scale "$scale" \
+        --changing)
+    printf '%-6s %8s %8s %9s %11s %15s\n' "${scale}x" "$game" "$floor" "$changing" \
+        "$(ratio "$game" "$floor")" "$(ratio "$game" "$changing")"
 done
 cat "$work/wakeups.txt"
