@@ -174,11 +174,10 @@ void copy_to_screen(BITMAP* page) {
         unsigned char* top_left = reinterpret_cast<unsigned char*>(image->data) + image->xoffset +
                                   static_cast<std::size_t>(geometry.y) * pitch +
                                   static_cast<std::size_t>(geometry.x) * 4;
-        // The X server reads the image from memory it shares with us: it must be done with the
-        // last update before the image changes. By now it nearly always is, so this rarely waits.
-        XLOCK();
-        XSync(_xwin.display, False);
-        XUNLOCK();
+        // No wait for the X server to have read the last update from the memory it shares with
+        // us (a round trip a copy): what is written now is sent again just after, so a server
+        // that lags behind shows at worst a newer picture a little early, as the library's own
+        // updates of the image do.
         update_page_into(page, colours, s, top_left, pitch, image_shows, changed_rects);
         if (changed_rects.empty())
             return;
