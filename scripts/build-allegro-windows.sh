@@ -32,9 +32,19 @@ i386_fix='#ifndef __x86_64__\
 em2_fix='s/^\( *\)hr = IDirectInput_CreateDevice(\([a-z]*\)_dinput, \&GUID_Sys\(Keyboard\|Mouse\)Em2, \&\([a-z_]*\), NULL);$/&\
 \1if (FAILED(hr))\
 \1   hr = IDirectInput_CreateDevice(\2_dinput, \&GUID_Sys\3, \&\4, NULL);/'
+# The window thread waits for messages and for the input's events together
+# (MsgWaitForMultipleObjects), then looked at the first message without taking it and took it with
+# GetMessage, which waits. When another thread validates the window in between (the main thread's
+# RedrawWindow with RDW_UPDATENOW, from set_close_button_callback, makes the window thread paint in
+# the middle), GetMessage waits for a next message while the main thread waits for the window
+# thread to take in the keyboard's event: install_keyboard hung under wine about one start in
+# four. The copy of the source takes the messages with PeekMessage(PM_REMOVE), which never waits,
+# so that the thread only ever waits where it also watches the events.
+peek_fix='s/^\( *\)while (PeekMessage(\&msg, NULL, 0, 0, PM_NOREMOVE)) {$/\1while (PeekMessage(\&msg, NULL, 0, 0, PM_REMOVE)) {/
+s/^\( *\)if (GetMessage(\&msg, NULL, 0, 0)) {$/\1if (msg.message != WM_QUIT) {/'
 compiler=$(x86_64-w64-mingw32-gcc-posix --version | head -n 1)
 # shellcheck disable=SC2086 # one word an option
-key=$( (cat "$toolchain"; words $options; echo "$compiler"; echo "$i386_fix"; echo "$em2_fix") | key_of)
+key=$( (cat "$toolchain"; words $options; echo "$compiler"; echo "$i386_fix"; echo "$em2_fix"; echo "$peek_fix") | key_of)
 prefix=$cache/allegro-windows/$version-$key
 
 if [ -f "$prefix/.complete" ]; then
@@ -62,6 +72,13 @@ if [ ! -f "$prefix/.complete" ]; then
         [ "$(grep -c 'GUID_Sys[A-Za-z]*, &' "$build/src/src/win/$input.c")" -eq 1 ] ||
             { echo "build-allegro-windows: $input.c is not as expected" >&2; exit 1; }
     done
+    window=$build/src/src/win/wwnd.c
+    sed -i "$peek_fix" "$window"
+    if [ "$(grep -c 'PM_NOREMOVE\|GetMessage(' "$window")" -ne 0 ] ||
+        [ "$(grep -c 'PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {$' "$window")" -ne 1 ]; then
+        echo "build-allegro-windows: $window is not as expected" >&2
+        exit 1
+    fi
     # shellcheck disable=SC2086 # the options are words
     cmake -S "$build/src" -B "$build/out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev $options >"$build.log" 2>&1 ||

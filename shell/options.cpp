@@ -42,8 +42,13 @@ constexpr const char* usage_text =
     "In play the game pauses while its window is without the focus (another window took it, or\n"
     "the desktop switched) and goes on when the focus comes back.\n"
     "\n"
+#ifdef _WIN32
+    "The last choice of F11 is remembered in %APPDATA%\\snoff\\display.cfg; --window and\n"
+    "--fullscreen win over it.\n";
+#else
     "The last choice of F11 is remembered in $XDG_CONFIG_HOME/snoff/display.cfg\n"
     "(~/.config/snoff/display.cfg); --window and --fullscreen win over it.\n";
+#endif
 
 // Larger than any desktop's whole scale; keeps the arithmetic of the window far from overflow.
 constexpr std::int32_t scale_limit = 100;

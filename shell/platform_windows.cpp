@@ -112,7 +112,11 @@ void on_close_button() {
     request_quit(close_button_request);
 }
 
+// Set with game_ended; read on the library's window thread.
+std::atomic<bool> ending{false};
+
 void mark_game_ended() {
+    ending.store(true);
     if (game_ended)
         SetEvent(game_ended);
 }
@@ -141,6 +145,14 @@ BOOL WINAPI on_console_event(DWORD event) {
 // console. From the library's window thread, which the game's shutdown does not wait for. The
 // library takes a 0 from here as "handled, answer *result", anything else as "go on".
 int on_window_message(HWND, UINT message, WPARAM wparam, LPARAM, int* result) {
+    // The library's exit restores the window's style and place while it holds its graphics lock,
+    // and waits for this thread to take those changes in. Should the window lose or gain the
+    // focus meanwhile (under wine it does), the library's switch out or in would wait here for
+    // that lock, and neither thread would go on. A game that has ended has nothing to pause.
+    if (ending.load() && (message == WM_ACTIVATE || message == WM_TIMER)) {
+        *result = 0;
+        return 0;
+    }
     if (message == WM_QUERYENDSESSION) {
         *result = TRUE;
         return 0;

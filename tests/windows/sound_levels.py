@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Checks that a capture of wine's ALSA output holds the tune: sound in every stretch of it after
-the first, not just a sample or two. The capture is read as 16-bit samples in blocks of 176400
-bytes (a second of 44.1 kHz stereo; wine writes to the file sink faster than it plays, so a block
-is less than a second of the game). Prints what it measured; status 1 when the capture is silent
-or falls silent anywhere.
+"""Checks that a capture of wine's ALSA output holds the tune: sound in every stretch of it from
+its first sound on, not just a sample or two. The capture is read as 16-bit samples in blocks of
+176400 bytes (a second of 44.1 kHz stereo; wine writes to the file sink faster than it plays, so a
+block is less than a second of the game). The silence while the game starts (a block or two on a
+loaded machine) is not counted, but may not last longer than START_BLOCKS. Prints what it
+measured; status 1 when the capture is silent, starts late or falls silent anywhere.
 
   sound_levels.py CAPTURE.raw
 """
@@ -13,6 +14,7 @@ import sys
 
 RATE = 44100
 CHANNELS = 2
+START_BLOCKS = 4
 
 
 def main(path):
@@ -21,12 +23,17 @@ def main(path):
         data = f.read()
     samples.frombytes(data[: len(data) // 2 * 2])
     second = RATE * CHANNELS
+    first = next((i for i, v in enumerate(samples) if v != 0), len(samples))
+    if first > START_BLOCKS * second:
+        print("no sound in the first %d blocks" % START_BLOCKS)
+        return 1
+    samples = samples[first:]
     seconds = len(samples) // second
     if seconds < 3:
         print("only %d blocks of sound captured" % seconds)
         return 1
     levels = []
-    for s in range(1, seconds - 1):  # the first block holds the start-up, the last the end
+    for s in range(0, seconds - 1):  # the last block holds the end
         chunk = samples[s * second : (s + 1) * second]
         rms = math.sqrt(sum(v * v for v in chunk) / len(chunk))
         levels.append(20 * math.log10(rms / 32768) if rms > 0 else -120.0)

@@ -3,13 +3,12 @@
 # Linux build: the replay tool's traces, a Linux recording played back to the same trace (through
 # the point-cloud waves), the title page pixel for pixel, Esc, the sound, and damaged and missing
 # data files. One wine prefix for the whole run (the cache's, made on first use: about 25 s).
-# Usage: wine_checks.sh LINUX_BUILD_DIR [CHECK...]   (checks: replays playback title esc data)
-# The test run leaves out title and esc (see the README: a hang of the library's keyboard start
-# under wine that they cannot yet tell apart from a failure).
+# Usage: wine_checks.sh LINUX_BUILD_DIR [CHECK...]
+#   (checks: replays playback title esc data help)
 set -eu
 linux=$(cd "$1" && pwd)
 shift
-[ $# -gt 0 ] || set -- replays playback title esc data
+[ $# -gt 0 ] || set -- replays playback title esc data help
 source=$(cd "$(dirname "$0")/../.." && pwd)
 # Wine on a 24-bit Xvfb writes 3 bytes a pixel into the server's 4-byte pixels: read as it writes.
 pages="python3 $source/tests/windows/pages.py --packed"
@@ -46,11 +45,15 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The game's window, once shown: "X Y" of its top-left corner.
+# The game's window, once shown at the page's size or more: "X Y" of its top-left corner. (The
+# library makes it first as a small window off the screen, and sizes and places it after.)
 window_place() {
-    xwininfo -name snoff 2>/dev/null |
-        sed -n 's/.*Absolute upper-left X: *\([0-9-]*\)/\1/p; s/.*Absolute upper-left Y: *\([0-9-]*\)/\1/p' |
-        tr '\n' ' '
+    xwininfo -name snoff 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /Width:/ { w = $NF }
+        /Height:/ { h = $NF }
+        END { if (w >= 640 && h >= 480) print x, y }'
 }
 
 wait_for_window() {
@@ -77,20 +80,15 @@ status_of() {
 }
 
 # Starts the game in folder $1 with the rest as its arguments, in the background (pid in $pid),
-# and waits for its window. Under wine the library's keyboard start now and then waits for ever on
-# its input thread (install_keyboard, before the window shows): such a start is ended and made
-# once more, and said so. False when there is no window twice.
+# and waits for its window. False when none shows.
 start_with_window() {
     folder=$1
     shift
-    for attempt in 1 2; do
-        (cd "$folder" && exec wine snoff.exe "$@" >/dev/null 2>&1) &
-        pid=$!
-        wait_for_window "$pid" && return 0
-        kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        echo "        (the game hung under wine before its window; once more)"
-    done
+    (cd "$folder" && exec wine snoff.exe "$@" >/dev/null 2>&1) &
+    pid=$!
+    wait_for_window "$pid" && return 0
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     return 1
 }
 
@@ -137,18 +135,12 @@ check_playback() {
         passes=$(tail -n 1 "$rec" | cut -d' ' -f1)
         (cd "$linux" && ./snoff-replay --script "$rec" --passes "$passes" --trace-every 1 \
             >"$work/$recording.linux")
-        for attempt in 1 2; do
-            rm -f "$work/$recording.wine"
-            if ! start_with_window "$game" --playback "$rec" --trace "$work/$recording.wine"; then
-                fail "playback $recording: no window"
-                continue 2
-            fi
-            # The game's own pace: 260 passes a second, and some slack for a loaded machine.
-            if status_of "$pid" $((passes / 100 + 60)); then status=0; else status=$?; fi
-            # Hung in the keyboard's start (see start_with_window): not one pass traced.
-            [ "$status" -eq 124 ] && [ ! -s "$work/$recording.wine" ] || break
-            echo "        (playback $recording: the game hung under wine before its first pass; once more)"
-        done
+        if ! start_with_window "$game" --playback "$rec" --trace "$work/$recording.wine"; then
+            fail "playback $recording: no window"
+            continue
+        fi
+        # The game's own pace: 260 passes a second, and some slack for a loaded machine.
+        if status_of "$pid" $((passes / 100 + 60)); then status=0; else status=$?; fi
         if [ "$status" -eq 0 ] && cmp -s "$work/$recording.linux" "$work/$recording.wine"; then
             pass "playback $recording: $passes passes, the same trace as snoff-replay on Linux"
         else
@@ -242,14 +234,8 @@ check_data() {
             sed -i '/^sha256/d' "$work/damaged/snoff.cfg"
             ;;
         esac
-        for attempt in 1 2; do
-            (cd "$work/damaged" && exec wine snoff.exe >"$work/out" 2>"$work/err") &
-            if status_of $! 60; then status=0; else status=$?; fi
-            [ "$status" -eq 124 ] || break
-            # Under wine the library's keyboard start now and then waits for ever on its input
-            # thread (install_keyboard, before the data file is read): once more, and say so.
-            echo "        (data file $damage: the game hung under wine; once more)"
-        done
+        (cd "$work/damaged" && exec wine snoff.exe >"$work/out" 2>"$work/err") &
+        if status_of $! 60; then status=0; else status=$?; fi
         if [ "$status" -eq 1 ] && grep -q "Je ne peux pas lire le fichier dat !" "$work/out"; then
             pass "data file $damage: refused, status 1"
         else
@@ -257,6 +243,16 @@ check_data() {
             tr -d '\r' <"$work/err" | grep -v "^ALSA" | head -n 5
         fi
     done
+}
+
+# --help names where Windows keeps the display choice, not the Linux variable.
+check_help() {
+    if (cd "$game" && wine snoff.exe --help >"$work/out" 2>/dev/null) &&
+        grep -qF '%APPDATA%\snoff\display.cfg' "$work/out" && ! grep -q XDG_ "$work/out"; then
+        pass "help: names %APPDATA%\\snoff\\display.cfg"
+    else
+        fail "help: $(grep -i 'display.cfg' "$work/out")"
+    fi
 }
 
 for check in "$@"; do
