@@ -186,7 +186,7 @@ check_title() {
 }
 
 # Esc on the title ends the game with status 0; meanwhile its sound goes to a file, and must be
-# the tune: sound in every second of it.
+# the tune: sound in every second of it, and the tune's notes at the tune's pitch.
 check_esc() {
     cat >"$work/alsa.conf" <<EOF
 </usr/share/alsa/alsa.conf>
@@ -215,6 +215,33 @@ EOF
     else
         fail "sound: $levels"
     fi
+    if tune_reference && match=$(python3 "$source/tests/windows/tune_match.py" \
+        "$work/tune/tune.raw" "$tune_format" "$work/sound.raw" f32:48000); then
+        pass "tune: $match"
+    else
+        fail "tune: ${match:-no capture of the tune on Linux}"
+    fi
+}
+
+# The tune's first 20 s as the Linux library plays it (the same software synthesiser and patch
+# set), captured in real time (one 441-frame fragment a 10 ms tick of its sound thread), for
+# tune_match.py to hold the capture under wine against.
+tune_reference() {
+    mkdir -p "$work/tune"
+    cp "$linux/snoff-audiocheck" "$linux/patches.dat" "$work/tune/"
+    dat -a -t MIDI "$work/tune/check.dat" "$linux/tools/datagen/audio/generated/music.mid" \
+        >/dev/null || return 1
+    cat >"$work/tune/asound.conf" <<EOF
+</usr/share/alsa/alsa.conf>
+pcm.!default { type file; slave.pcm "null"; file "$work/tune/tune.raw"; format "raw" }
+EOF
+    printf '[sound]\nalsa_fragsize = 441\n' >"$work/tune/allegro.cfg"
+    (cd "$work/tune" && ALSA_CONFIG_PATH=$work/tune/asound.conf ./snoff-audiocheck check.dat \
+        MUSIC_MID 20 >check.log 2>&1) || return 1
+    # The driver states its format, for example "16 bits, unsigned, 44100 bps, stereo".
+    tune_format=s16:44100
+    if grep -q unsigned "$work/tune/check.log"; then tune_format=u16:44100; fi
+    [ -s "$work/tune/tune.raw" ]
 }
 
 # Each case: what is done to the data folder, then the game must refuse it with the message and
