@@ -132,9 +132,10 @@ Clock::time_point next_copy_due{};
 // The library's background thread (X11 input every 10 ms, sound mixing) polls with a 1 ms
 // timeout of its own, 700-900 wake-ups a second. It inherits the timer slack of the thread that
 // starts the library, so a slack of a few milliseconds there lets the kernel gather its wake-ups
-// (about 200 a second) while its jobs still run every 10-19 ms, well inside the sound card's
-// buffer (about 116 ms with ALSA's defaults). The timer thread and the game's own sleeps keep the
-// default slack.
+// (about 200 a second) while its jobs still run once for each 10 ms gone by. No more than 9 ms:
+// it runs them at most twice a wake-up, and its ALSA job writes one period a call, so wake-ups
+// further apart than 18 ms would let the sound run dry. The timer thread and the game's own
+// sleeps keep the default slack.
 constexpr unsigned long background_thread_slack_ns = 9000000;
 
 } // namespace
