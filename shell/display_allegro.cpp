@@ -274,10 +274,18 @@ void present_newest_page() {
         present(newest_page);
 }
 
+// While the game waits on a page that does not change, nothing else would go to the X server:
+// the page is sent whole and answered, so that a window closed by another program makes itself
+// known (through the error the server answers with) as it does in play.
 void present_again_when_due() {
     constexpr std::chrono::milliseconds again_gap{200};
-    if (newest_page && Clock::now() - last_present >= again_gap)
-        present(newest_page);
+    if (!newest_page || Clock::now() - last_present < again_gap)
+        return;
+    image_shows.valid = false;
+    present(newest_page);
+    XLOCK();
+    XSync(_xwin.display, False);
+    XUNLOCK();
 }
 
 void present_waiting_page() {
