@@ -315,6 +315,13 @@ void present_paused_screen() {
     copy_to_screen(paused_page);
 }
 
+void check_window_still_there() {
+    XWindowAttributes attributes;
+    XLOCK();
+    XGetWindowAttributes(_xwin.display, _xwin.window, &attributes);
+    XUNLOCK();
+}
+
 int platform_pointer_x() {
     if (pointer_held_at_edge && mouse_x == edge_screen_x && mouse_y == edge_screen_y)
         return asked_pointer_x;

@@ -29,6 +29,9 @@ std::chrono::steady_clock::duration copy_period();
 // While the game is paused: the last page shown, dimmed, with "PAUSED" over it. Drawn into a
 // page of the display's own; the game's pages stay as they are.
 void present_paused_screen();
+// A round trip that names the window: a window closed by another program ends the game through
+// the server's error even while nothing is shown.
+void check_window_still_there();
 
 // On Windows (display_windows.cpp), once a pass at the end of its slot: F11 switches between
 // window and fullscreen, and the newest finished page goes to the screen if a copy is due.

@@ -241,8 +241,13 @@ void pause_while_away() {
     const Clock::time_point paused_at = Clock::now();
     hold_sound();
     present_paused_screen();
-    while (!window_focused.load() && !platform_quit_requested())
+    // Nothing goes to the X server meanwhile: now and then a question, so that a window closed
+    // by another program still ends the game.
+    for (int wait = 1; !window_focused.load() && !platform_quit_requested(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (wait % 10 == 0)
+            check_window_still_there();
+    }
     release_sound();
     const Clock::time_point now = Clock::now();
     play_clock_origin += now - paused_at;

@@ -1,9 +1,9 @@
 // Ending the real game from outside, in a window of an Xvfb display of its own: a signal, the
 // window's close button, the display server going away or the window destroyed by another
-// program, on the title, in play and in the panic screen's wait. The game must end within seconds,
-// through its own shutdown (the signal's status is 128 + its number, which only the game's own
-// return gives), or on a lost display with one line and status 1; never by a crash, an abort or the
-// signal itself, and leaving no process.
+// program, on the title, in play, in the panic screen's wait and paused by a lost focus. The game
+// must end within seconds, through its own shutdown (the signal's status is 128 + its number, which
+// only the game's own return gives), or on a lost display with one line and status 1; never by a
+// crash, an abort or the signal itself, and leaving no process.
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace {
 // the rest is the library's shutdown and a loaded machine.
 constexpr double ending_seconds = 10.0;
 
-enum class Where { title, play, panic };
+enum class Where { title, play, panic, paused };
 enum class How { signal, close_button, display_killed, display_shut_down, window_destroyed };
 
 struct EndingCase {
@@ -53,6 +53,8 @@ const EndingCase ending_cases[] = {
     {"WindowDestroyedOnTitle", Where::title, How::window_destroyed, 0, 1},
     {"WindowDestroyedInPlay", Where::play, How::window_destroyed, 0, 1},
     {"WindowDestroyedInPanicScreen", Where::panic, How::window_destroyed, 0, 1},
+    // Paused in play by a window of another program taking the focus.
+    {"WindowDestroyedWhilePaused", Where::paused, How::window_destroyed, 0, 1},
 };
 
 // The game's standard error without the sound library's complaints about a missing card.
@@ -82,6 +84,10 @@ class Ending : public KnowsTheScreen<::testing::TestWithParam<EndingCase>> {
         }
         session_.game().thaw();
         pause_for(0.3);
+        if (where == Where::paused) {
+            ASSERT_TRUE(session_.display().take_focus_away(error)) << error;
+            pause_for(0.5);
+        }
         if (where == Where::panic) {
             ASSERT_TRUE(show_panic(session_, *k_, shot, error)) << error;
             // Still in the wait a moment later: only a key or a request ends it.
