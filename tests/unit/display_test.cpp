@@ -86,14 +86,20 @@ TEST(ShellDisplay, PointerMapsToThePagePixelUnderItBothWaysAndOffThePage) {
     }
 }
 
-TEST(ShellDisplay, ScaledPageShowsEachPixelAsABlockInTheX11DriversColours) {
-    start_game_once();
+// A palette whose every entry differs, as the screen shows it.
+ScreenColours test_colours() {
     PALETTE palette;
     for (int i = 0; i < 256; ++i)
         palette[i] = {static_cast<unsigned char>(i % 64), static_cast<unsigned char>((i / 4) % 64),
                       static_cast<unsigned char>(63 - i % 64), 0};
     ScreenColours colours;
     palette_to_screen_colours(palette, colours);
+    return colours;
+}
+
+TEST(ShellDisplay, ScaledPageShowsEachPixelAsABlockInTheX11DriversColours) {
+    start_game_once();
+    const ScreenColours colours = test_colours();
     // 6-bit values widened as the X11 driver shows an 8-bit screen: 0, 32 and 63 become 0, 130
     // and 255; laid out 0x00RRGGBB, as a 24-bit true-colour X visual takes them.
     EXPECT_EQ(colours[0], 0x0000ffu);
@@ -141,16 +147,11 @@ TEST(ShellDisplay, ScaledPageShowsEachPixelAsABlockInTheX11DriversColours) {
     destroy_bitmap(page);
 }
 
-// A copy sends only the rows' changed spans, yet after every copy the picture is the new page
-// scaled whole, and nothing around the page's rectangle is touched.
+// A copy sends only the rows' changed groups of pixels, yet after every copy the picture is the new
+// page scaled whole, and nothing around the page's rectangle is touched.
 TEST(ShellDisplay, UpdatesSendOnlyWhatChangedAndLeaveTheWholePageShown) {
     start_game_once();
-    PALETTE palette;
-    for (int i = 0; i < 256; ++i)
-        palette[i] = {static_cast<unsigned char>(i % 64), static_cast<unsigned char>((i / 4) % 64),
-                      static_cast<unsigned char>(63 - i % 64), 0};
-    ScreenColours colours;
-    palette_to_screen_colours(palette, colours);
+    const ScreenColours colours = test_colours();
     BITMAP* page = create_bitmap_ex(8, 640, 480);
     ASSERT_NE(page, nullptr);
     for (std::int32_t scale : {1, 2, 3}) {
