@@ -111,6 +111,7 @@ void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t s
     for (std::int32_t y = 0; y < page_h; ++y) {
         unsigned char* was = &shown.pixels[static_cast<std::size_t>(y * page_w)];
         const unsigned char* now = page->line[y];
+        // Most rows have not changed: one fast comparison of the whole row passes them by.
         if (std::memcmp(was, now, page_w) == 0) {
             if (in_run)
                 changed.push_back(run);

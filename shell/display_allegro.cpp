@@ -269,23 +269,26 @@ void check_fullscreen_key() {
     fullscreen_key_was_down = down;
 }
 
+void check_window_still_there() {
+    XWindowAttributes attributes;
+    XLOCK();
+    XGetWindowAttributes(_xwin.display, _xwin.window, &attributes);
+    XUNLOCK();
+}
+
 void present_newest_page() {
     if (page_waiting)
         present(newest_page);
 }
 
-// While the game waits on a page that does not change, nothing else would go to the X server:
-// the page is sent whole and answered, so that a window closed by another program makes itself
-// known (through the error the server answers with) as it does in play.
+// While the game waits on a page that does not change, nothing goes to the X server: the
+// question about the window lets one closed by another program end the game, as in play.
 void present_again_when_due() {
     constexpr std::chrono::milliseconds again_gap{200};
     if (!newest_page || Clock::now() - last_present < again_gap)
         return;
-    image_shows.valid = false;
     present(newest_page);
-    XLOCK();
-    XSync(_xwin.display, False);
-    XUNLOCK();
+    check_window_still_there();
 }
 
 void present_waiting_page() {
@@ -313,13 +316,6 @@ void present_paused_screen() {
     set_clip_rect(paused_page, 0, 0, page_w - 1, page_h - 1);
     textout_centre_ex(paused_page, font, "PAUSED", page_w / 2, page_h / 2 - 4, white, -1);
     copy_to_screen(paused_page);
-}
-
-void check_window_still_there() {
-    XWindowAttributes attributes;
-    XLOCK();
-    XGetWindowAttributes(_xwin.display, _xwin.window, &attributes);
-    XUNLOCK();
 }
 
 int platform_pointer_x() {
