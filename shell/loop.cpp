@@ -50,6 +50,8 @@ void run_game_block() {
 bool run_pass() {
     take_pass_input();
     step_frame_skip();
+    if (drawn_pass())
+        choose_whether_seen();
     advance_counters();
     if (wrap_spin_angle())
         drain_gauges();

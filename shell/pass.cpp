@@ -29,11 +29,23 @@ constexpr std::int32_t target_passes_per_second = 250;
 constexpr std::int32_t slowdown_limit = 100;
 constexpr std::int32_t sway_phase_last = 629;
 
+// A drawn pass whose page nobody will see (the real game is behind, and the next pass is due
+// before the screen's next copy) runs every step as ever, but its page's clip is empty: the
+// page keeps every pixel. Each drawn page is drawn whole, from a clear or the tile floor, so no
+// later page shows the difference.
+bool drawing_unseen = false;
+// The top row of the last clip asked for, to put it back after an unseen pass.
+int clip_top = 0;
+
 } // namespace
 
 void clip_pages(int top) {
+    clip_top = top;
     set_clip_rect(pages[0], 0, top, 639, 479);
     set_clip_rect(pages[1], 0, top, 639, 479);
+    // The last row and column before the first: nothing.
+    if (drawing_unseen)
+        set_clip_rect(page_being_drawn(), 0, 0, -1, -1);
 }
 
 void advance_sway_phase(std::int32_t step) {
@@ -91,8 +103,21 @@ void clear_for_slowdown() {
         clear_bitmap(page_being_drawn());
 }
 
+// Only while every pass is drawn, so that the next pass draws the page the screen gets instead;
+// and never on a pass that opens the panic screen, whose picture is drawn in this pass.
+void choose_whether_seen() {
+    drawing_unseen = frame_skip == 0 && !key_held(input_key_f1) && !platform_page_may_show();
+    if (drawing_unseen)
+        clip_pages(clip_top);
+}
+
 void show_drawn_page() {
-    platform_show_page(page_being_drawn());
+    if (drawing_unseen) {
+        drawing_unseen = false;
+        clip_pages(clip_top);
+    } else {
+        platform_show_page(page_being_drawn());
+    }
     draw_page = 1 - draw_page;
 }
 

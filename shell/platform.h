@@ -51,6 +51,11 @@ void platform_create_pages(BITMAP* pages[2]);
 // the game's window is without the focus, the real game waits here, paused.
 void platform_end_pass();
 
+// Whether a page drawn in the pass now starting can reach the screen. The real game runs the
+// passes due back to back and copies only the last page: false when the next pass is already
+// due as well. Always true headless, where every page is shown.
+bool platform_page_may_show();
+
 // Shows a finished page. The real game copies only the newest finished page to the screen, at
 // the screen's refresh rate; the page must stay as it is until the next page is shown.
 void platform_show_page(BITMAP* page);

@@ -273,6 +273,13 @@ int platform_take_due_ticks() {
     return static_cast<int>(due);
 }
 
+bool platform_page_may_show() {
+    // Before the first pass nothing is due.
+    if (next_pass_due == Clock::time_point{})
+        return true;
+    return Clock::now() < next_pass_due + pass_slot;
+}
+
 void platform_end_pass() {
     check_fullscreen_key();
     if (platform_quit_requested())

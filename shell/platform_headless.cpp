@@ -8,6 +8,7 @@
 
 HeadlessRecord headless_record;
 void (*headless_on_show)(BITMAP* page) = nullptr;
+bool headless_pages_unseen = false;
 
 void platform_hold_quit_signals() {}
 
@@ -46,6 +47,10 @@ void platform_create_pages(BITMAP* pages[2]) {
 }
 
 void platform_end_pass() {}
+
+bool platform_page_may_show() {
+    return !headless_pages_unseen;
+}
 
 void platform_show_page(BITMAP* page) {
     headless_record.last_shown_page = page;

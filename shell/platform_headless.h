@@ -17,3 +17,7 @@ extern HeadlessRecord headless_record;
 
 // Called with every page shown, when set (the replay tool writes frames through it).
 extern void (*headless_on_show)(BITMAP* page);
+
+// When set, every drawn page is one the screen would never show (as the real game's are while it
+// runs passes back to back to catch up): those passes draw nothing.
+extern bool headless_pages_unseen;

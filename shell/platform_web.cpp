@@ -226,6 +226,10 @@ void platform_create_pages(BITMAP* pages[2]) {
     pages[1] = create_bitmap(640, 480);
 }
 
+bool platform_page_may_show() {
+    return true;
+}
+
 void platform_end_pass() {
     web_advance_timer_one_slot();
 }

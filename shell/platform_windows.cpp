@@ -290,6 +290,10 @@ int platform_take_due_ticks() {
     return due_ticks.exchange(0, std::memory_order_relaxed);
 }
 
+bool platform_page_may_show() {
+    return true;
+}
+
 void platform_end_pass() {
     present_when_due();
     if (platform_quit_requested())

@@ -5,6 +5,8 @@
 
 // Step 1: one pass in frame_skip + 1 is drawn.
 void step_frame_skip();
+// A drawn pass whose page would never reach the screen sets no pixel (see pass.cpp).
+void choose_whether_seen();
 // Step 2: tick3, tick2, tick10, the sway phase, the spin angle, the swing and the animation.
 void advance_counters();
 // Past a whole turn the spin angle starts again from 0; true on the pass it does.

@@ -1,6 +1,13 @@
 // Input, the keys of the main loop, the new game and the panic screen.
 #include "game_fixture.h"
 
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "shell/recording.h"
+
 namespace {
 
 class ShellTest : public GameTest {
@@ -190,6 +197,124 @@ TEST_F(ShellTest, HeldF1ReopensThePanicScreenEveryPass) {
     for (int pass = 0; pass < 3; ++pass)
         run_pass();
     EXPECT_EQ(headless_record.key_waits, before.key_waits + 3);
+}
+
+// The real game runs the passes due back to back and sends the screen only the last page; the
+// pages before it are drawn unseen, which must change nothing but the pixels never drawn.
+class UnseenPages : public ShellTest {
+  protected:
+    static constexpr unsigned char untouched = 0x5a;
+    static constexpr int passes_per_wave = 500;
+
+    static void fill_pages() {
+        for (BITMAP* page : pages)
+            for (int y = 0; y < page->h; ++y)
+                std::memset(page->line[y], untouched, static_cast<std::size_t>(page->w));
+    }
+
+    static bool pages_untouched() {
+        for (BITMAP* page : pages)
+            for (int y = 0; y < page->h; ++y)
+                for (int x = 0; x < page->w; ++x)
+                    if (page->line[y][x] != untouched)
+                        return false;
+        return true;
+    }
+
+    // The title, then each of the 26 waves in turn, the ship firing and swept across by the
+    // pointer, the statistics on from wave 13: every pass's trace line, then how many drawn passes
+    // left both pages untouched and how many pages were shown.
+    static std::string play(bool unseen) {
+        headless_pages_unseen = unseen;
+        frame_skip = 0;
+        skip_counter = 0;
+        std::string out;
+        std::int64_t pass = 0;
+        int untouched_passes = 0;
+        const int shown_before = headless_record.pages_shown;
+        auto run = [&](int passes) {
+            for (int k = 0; k < passes; ++k) {
+                ++pass;
+                mouse_x = 40 + static_cast<int>(pass * 7 % 560);
+                fill_pages();
+                run_pass();
+                untouched_passes += pages_untouched();
+                if (pass % 250 == 0)
+                    timer_tick();
+                out += trace_line(pass) + "\n";
+            }
+        };
+        start_title();
+        run(300);
+        key[KEY_SPACE] = 1;
+        for (int w = 0; w < 26; ++w) {
+            lives_lost = 0;
+            show_stats = w >= 13;
+            kills_to_next_wave = 0;
+            if (w == 0)
+                restart_waves();
+            run(passes_per_wave);
+        }
+        out += "untouched " + std::to_string(untouched_passes) + " of " + std::to_string(pass) +
+               ", shown " + std::to_string(headless_record.pages_shown - shown_before) + "\n";
+        return out;
+    }
+
+    // What play() gives in a child process, so that both runs start from the same state.
+    static std::string play_in_child(bool unseen) {
+        int pipe_ends[2];
+        if (pipe(pipe_ends) != 0)
+            return "no pipe";
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipe_ends[0]);
+            const std::string out = play(unseen);
+            for (std::size_t sent = 0; sent < out.size();) {
+                const ssize_t n = write(pipe_ends[1], out.data() + sent, out.size() - sent);
+                if (n <= 0)
+                    _exit(1);
+                sent += static_cast<std::size_t>(n);
+            }
+            _exit(0);
+        }
+        close(pipe_ends[1]);
+        std::string out;
+        char buffer[65536];
+        for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+            out.append(buffer, static_cast<std::size_t>(n));
+        close(pipe_ends[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            out += "the child failed\n";
+        return out;
+    }
+};
+
+TEST_F(UnseenPages, RunEveryStepAsSeenOnesButSetNoPixelAndShowNothing) {
+    const std::string seen = play_in_child(false);
+    const std::string unseen = play_in_child(true);
+    const std::int64_t passes = 300 + 26 * passes_per_wave;
+    EXPECT_NE(seen.find("\nuntouched 0 of " + std::to_string(passes) + ", shown " +
+                        std::to_string(passes) + "\n"),
+              std::string::npos)
+        << seen.substr(seen.rfind("untouched"));
+    EXPECT_NE(unseen.find("\nuntouched " + std::to_string(passes) + " of " +
+                          std::to_string(passes) + ", shown 0\n"),
+              std::string::npos)
+        << unseen.substr(unseen.rfind("untouched"));
+    // The traces, line for line.
+    const std::size_t end_seen = seen.rfind("untouched");
+    const std::size_t end_unseen = unseen.rfind("untouched");
+    ASSERT_NE(end_seen, std::string::npos);
+    ASSERT_NE(end_unseen, std::string::npos);
+    std::size_t at = 0;
+    while (at < end_seen && at < end_unseen && seen[at] == unseen[at])
+        ++at;
+    const std::size_t line_start =
+        seen.rfind('\n', at) == std::string::npos ? 0 : seen.rfind('\n', at) + 1;
+    EXPECT_EQ(seen.substr(0, end_seen), unseen.substr(0, end_unseen))
+        << "first difference in: " << seen.substr(line_start, seen.find('\n', at) - line_start);
 }
 
 } // namespace
