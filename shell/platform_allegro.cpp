@@ -131,12 +131,14 @@ Clock::time_point next_copy_due{};
 
 // The library's background thread (X11 input every 10 ms, sound mixing) polls with a 1 ms
 // timeout of its own, 700-900 wake-ups a second. It inherits the timer slack of the thread that
-// starts the library, so a slack of a few milliseconds there lets the kernel gather its wake-ups
-// (about 200 a second) while its jobs still run once for each 10 ms gone by. No more than 9 ms:
-// it runs them at most twice a wake-up, and its ALSA job writes one period a call, so wake-ups
-// further apart than 18 ms would let the sound run dry. The timer thread and the game's own
-// sleeps keep the default slack.
-constexpr unsigned long background_thread_slack_ns = 9000000;
+// starts the library, so a slack there lets the kernel gather its wake-ups with others (about
+// 250 a second) while its jobs still run once for each 10 ms gone by. The sound sets the limit:
+// the thread counts the time gone by but forgets what is over 18 ms, and its sound job mixes one
+// fragment a call; a wake-up more than 8 ms after the 10 ms were due loses time, the mixer falls
+// behind the clock and the card runs dry now and then (at 9 ms: 0.9% behind, a gap every 8 s
+// through a sound server with 10 ms fragments). 5 ms loses none. The timer thread and the game's
+// own sleeps keep the default slack.
+constexpr unsigned long background_thread_slack_ns = 5000000;
 
 } // namespace
 

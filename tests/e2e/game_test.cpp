@@ -233,6 +233,31 @@ TEST_P(Game, F7SilencesMusicAndF8BringsItBack) {
         << "the tune did not come back after F8; " << describe_levels(resumed);
 }
 
+// The library mixes a fragment of sound for each 10 ms of the clock that went by, on a thread
+// that sleeps between times; a sound card plays at the clock's pace, and a mixer that falls
+// behind it runs the card dry (a click, a gap). The null device behind the capture takes each
+// fragment at once, so the capture grows exactly as fast as the mixer keeps up.
+class SoundPace : public GameBase {};
+
+TEST_F(SoundPace, TheMixerKeepsUpWithTheClockInPlay) {
+    start(game_screens[0].setup);
+    ASSERT_NO_FATAL_FAILURE(play_wave_zero());
+    ASSERT_TRUE(session_.display().key_down("space"));
+    const std::string capture = session_.capture_path();
+    pause_for(2.0);
+    const std::int64_t from = capture_mark(capture);
+    const double from_time = now_seconds();
+    pause_for(15.0);
+    const std::int64_t to = capture_mark(capture);
+    const double to_time = now_seconds();
+    session_.display().key_up("space");
+    const double frames_per_second =
+        static_cast<double>(to - from) / capture_frame_bytes / (to_time - from_time);
+    std::printf("sound mixed: %.1f frames a second of the clock\n", frames_per_second);
+    EXPECT_GE(frames_per_second, 0.995 * capture_rate) << "the mixer fell behind the clock";
+    EXPECT_LE(frames_per_second, 1.005 * capture_rate);
+}
+
 // Where Esc is pressed.
 enum class EscFrom { title, play, panic };
 
