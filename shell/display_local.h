@@ -14,6 +14,10 @@ extern "C" {
 extern void* allegro_icon;
 }
 
+// Before the library starts: its background jobs (X11 input, sound mixing) run on a thread of
+// ours that wakes once for each 10 ms they are due (background_allegro.cpp).
+void use_own_background_thread();
+
 // Before the library starts: the window's class and instance name, and its old-style icon.
 void name_the_window();
 

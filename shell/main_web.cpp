@@ -79,8 +79,11 @@ void run_due_passes(double now_ms) {
     }
     while (next_pass_due <= now_ms && !ended && !web_waiting_for_key()) {
         next_pass_due += pass_slot_ms;
+        // Only the frame's last pass draws the picture.
+        web_set_page_may_show(next_pass_due > now_ms);
         run_one_pass();
     }
+    web_set_page_may_show(true);
     // A wait for a key holds the clock.
     if (web_waiting_for_key())
         clock_restart = true;

@@ -14,7 +14,6 @@
 #include <ctime>
 #include <initializer_list>
 #include <pthread.h>
-#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -129,17 +128,6 @@ Clock::time_point next_pass_due{};
 // to the screen.
 Clock::time_point next_copy_due{};
 
-// The library's background thread (X11 input every 10 ms, sound mixing) polls with a 1 ms
-// timeout of its own, 700-900 wake-ups a second. It inherits the timer slack of the thread that
-// starts the library, so a slack there lets the kernel gather its wake-ups with others (about
-// 250 a second) while its jobs still run once for each 10 ms gone by. The sound sets the limit:
-// the thread counts the time gone by but forgets what is over 18 ms, and its sound job mixes one
-// fragment a call; a wake-up more than 8 ms after the 10 ms were due loses time, the mixer falls
-// behind the clock and the card runs dry now and then (at 9 ms: 0.9% behind, a gap every 8 s
-// through a sound server with 10 ms fragments). 5 ms loses none. The timer thread and the game's
-// own sleeps keep the default slack.
-constexpr unsigned long background_thread_slack_ns = 5000000;
-
 } // namespace
 
 // The library's start-up puts its own handlers in, and they abort while it talks to the display:
@@ -154,10 +142,8 @@ void platform_hold_quit_signals() {
 
 bool platform_install_system() {
     name_the_window();
-    prctl(PR_SET_TIMERSLACK, background_thread_slack_ns, 0, 0, 0);
+    use_own_background_thread();
     const bool installed = install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) == 0;
-    // 0 puts back this thread's default, which the timer thread then inherits.
-    prctl(PR_SET_TIMERSLACK, 0, 0, 0, 0);
     // Ours again over the library's, then a signal that came during its start-up is taken.
     take_over_quit_signals();
     block_quit_signals(SIG_UNBLOCK);

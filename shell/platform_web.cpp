@@ -150,6 +150,7 @@ _DRIVER_INFO* midi_drivers() {
 // ---- Devices: the page's events set them
 
 BITMAP* shown_page = nullptr;
+bool page_may_show = true;
 bool waiting_for_key = false;
 bool playing_back = false;
 // The pointer in page pixels, with what is left of a locked pointer's moves below one pixel.
@@ -227,7 +228,11 @@ void platform_create_pages(BITMAP* pages[2]) {
 }
 
 bool platform_page_may_show() {
-    return true;
+    return page_may_show;
+}
+
+void web_set_page_may_show(bool may) {
+    page_may_show = may;
 }
 
 void platform_end_pass() {

@@ -53,5 +53,8 @@ double snoff_passes_lost();
 void web_advance_timer_one_slot();
 // The page shown last, or null; cleared when taken.
 struct BITMAP* web_take_shown_page();
+// Whether the page of the pass about to run can reach the picture: false when more passes are due
+// in the same animation frame, whose last page replaces it unseen.
+void web_set_page_may_show(bool may);
 // A wait for a key is on (the panic screen): no passes run until a key is pressed.
 bool web_waiting_for_key();
