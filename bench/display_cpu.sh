@@ -97,11 +97,11 @@ measure() {
     after=$(cpu_ticks "$program")
     thread_wakeups "$program" >"$work/wakeups-after"
     end=$(date +%s.%N)
-    # The library starts its background thread (X11 input, sound mixing) first: the lowest
-    # thread id after the main thread's.
+    # The thread of the library's background jobs (X11 input, sound mixing) starts first: the
+    # lowest thread id after the main thread's.
     join "$work/wakeups-before" "$work/wakeups-after" | awk -v s="$start" -v e="$end" -v n="$name" '
         NR == 1 { next }
-        NR == 2 { printf "%s: library background thread %.0f wake-ups/s\n", n, ($3 - $2) / (e - s) }
+        NR == 2 { printf "%s: background thread %.0f wake-ups/s\n", n, ($3 - $2) / (e - s) }
     ' >>"$work/wakeups.txt"
     kill "$steer"
     wait "$steer" 2>/dev/null || true
