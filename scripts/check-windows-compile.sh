@@ -12,13 +12,14 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cd "$here"
 # The same file list as CMakeLists.txt's snoff_core, then the platform files it leaves out.
-platform="shell/main.cpp shell/platform_allegro.cpp shell/background_allegro.cpp shell/display_allegro.cpp
-    shell/platform_headless.cpp"
+platform="shell/main.cpp shell/platform_allegro.cpp shell/background_allegro.cpp
+    shell/display_allegro.cpp shell/platform_headless.cpp"
 core=""
 for f in common/*.cpp assets/*.cpp waves/*.cpp player/*.cpp backgrounds/*.cpp screens/*.cpp \
     shell/*.cpp; do
     case $f in
-    shell/main.cpp | shell/platform_allegro.cpp | shell/background_allegro.cpp | shell/display_allegro.cpp) ;;
+    shell/main.cpp | shell/platform_allegro.cpp | shell/background_allegro.cpp) ;;
+    shell/display_allegro.cpp) ;;
     shell/platform_headless.cpp) ;;
     *) core="$core $f" ;;
     esac

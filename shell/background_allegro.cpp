@@ -127,39 +127,31 @@ void stop_job_thread() {
     job_thread_started = false;
 }
 
-// A job run by this thread is inside the lock already.
-int add_job(bg_func job) {
+// The first slot holding `from` takes `to`: adding a job fills an empty slot, removing one empties
+// its slot. A job run by this thread is inside the lock already.
+int replace_job(bg_func from, bg_func to) {
     const bool lock = !on_job_thread();
     if (lock)
         hold_jobs();
-    int added = -1;
+    int replaced = -1;
     for (bg_func& slot : jobs) {
-        if (!slot) {
-            slot = job;
-            added = 0;
+        if (slot == from) {
+            slot = to;
+            replaced = 0;
             break;
         }
     }
     if (lock)
         release_jobs();
-    return added;
+    return replaced;
+}
+
+int add_job(bg_func job) {
+    return replace_job(nullptr, job);
 }
 
 int remove_job(bg_func job) {
-    const bool lock = !on_job_thread();
-    if (lock)
-        hold_jobs();
-    int removed = -1;
-    for (bg_func& slot : jobs) {
-        if (slot == job) {
-            slot = nullptr;
-            removed = 0;
-            break;
-        }
-    }
-    if (lock)
-        release_jobs();
-    return removed;
+    return replace_job(job, nullptr);
 }
 
 } // namespace
