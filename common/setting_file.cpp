@@ -14,6 +14,12 @@ namespace {
 // Names echoed in a reason are cut to this many characters.
 constexpr std::size_t echo_limit = 40;
 
+// What a Windows editor (Notepad) adds to a file it saves: a UTF-8 byte-order mark before the
+// first line, and a carriage return before each line feed. Both are read as if not there, so a
+// setting edited on Windows means what it says; a CR or a mark anywhere else is still refused.
+constexpr const char* byte_order_mark = "\xef\xbb\xbf";
+constexpr std::size_t byte_order_mark_size = 3;
+
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -125,13 +131,17 @@ bool parse_setting_text(const std::string& text, const std::string& name,
     values.assign(keys.size(), std::nullopt);
     std::string section;
     int line_number = 0;
-    std::size_t start = 0;
+    std::size_t start =
+        text.compare(0, byte_order_mark_size, byte_order_mark) == 0 ? byte_order_mark_size : 0;
     while (start < text.size()) {
         ++line_number;
         std::size_t end = text.find('\n', start);
+        std::size_t line_end = end;
         if (end == std::string::npos)
-            end = text.size();
-        const std::string raw = text.substr(start, end - start);
+            end = line_end = text.size();
+        else if (line_end > start && text[line_end - 1] == '\r')
+            --line_end; // the CR of a CRLF line end
+        const std::string raw = text.substr(start, line_end - start);
         start = end + 1;
         const std::string where = name + ":" + std::to_string(line_number) + ": ";
         for (char c : raw) {

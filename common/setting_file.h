@@ -25,8 +25,11 @@ using SettingValues = std::vector<std::optional<std::string>>;
 // Reads the settings file at path. The file must be a regular file of at most `limit` bytes, of
 // printable ASCII, tabs and line feeds only, every line blank, a # comment, a [section] or
 // "key = value" with a known key in its section, each key at most once, each value accepted by
-// its key's check (blanks around the key and the value are not part of them). On any other file
-// returns false with a one-line reason "PATH:LINE: ..." (line 0 for the file as a whole).
+// its key's check (blanks around the key and the value are not part of them). What a Windows
+// editor adds is read as if not there: a UTF-8 byte-order mark at the very start, and a carriage
+// return right before a line feed (any other CR, or a mark anywhere else, is refused). On any
+// other file returns false with a one-line reason "PATH:LINE: ..." (line 0 for the file as a
+// whole).
 bool read_setting_file(const std::string& path, const std::vector<SettingKey>& keys,
                        SettingValues& values, std::string& error,
                        std::size_t limit = setting_file_limit);

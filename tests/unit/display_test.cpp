@@ -334,6 +334,15 @@ TEST_F(ShellDisplaySettingFile, DamagedFileIsNoChoiceWithTheLineAtFault) {
     EXPECT_NE(error.find(path_), std::string::npos) << error;
 }
 
+// The choice as Notepad saves it on Windows: a byte-order mark first, CRLF line ends.
+TEST_F(ShellDisplaySettingFile, ChoiceSavedByAWindowsEditorIsRead) {
+    write_text("\xef\xbb\xbf# edited by hand\r\n[display]\r\nmode = fullscreen\r\n");
+    std::optional<DisplayMode> mode;
+    std::string error;
+    EXPECT_TRUE(read_display_setting(path_, mode, error)) << error;
+    EXPECT_EQ(mode, DisplayMode::fullscreen);
+}
+
 TEST_F(ShellDisplaySettingFile, ChoiceWithoutAModeIsNoChoice) {
     write_text("# the player's display\n\n[display]\n");
     std::optional<DisplayMode> mode = DisplayMode::fullscreen;

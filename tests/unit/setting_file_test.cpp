@@ -57,6 +57,43 @@ TEST(SettingFile, TakesBlanksCommentsAndKeysBeforeAnySection) {
     EXPECT_EQ(values[2].value_or("-"), "3");
 }
 
+// What Notepad writes: a byte-order mark first, CRLF line ends. Both are read as if not there.
+TEST(SettingFile, TakesWhatAWindowsEditorWroteAsIfItWereNotThere) {
+    const std::string bom = "\xef\xbb\xbf";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* password; // "-" for none
+        const char* size;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"a mark and CRLF line ends", bom + "[data]\r\npassword = Sn4\r\nsize = 42\r\n", "Sn4",
+         "42", "-"},
+        {"CRLF line ends without a mark", "[data]\r\npassword = Sn4\r\nsize = 42\r\n", "Sn4", "42",
+         "-"},
+        {"a mark and line feeds", bom + "[data]\npassword = Sn4\nsize = 42\n", "Sn4", "42", "-"},
+        {"a mark before a key outside any section", bom + "version = 3\r\n", "-", "-", "3"},
+        {"CRLF and LF lines mixed", "version=3\n[data]\r\npassword = x\nsize = 7\r\n", "x", "7",
+         "3"},
+        {"no line end after the last line", bom + "[data]\r\npassword = x", "x", "-", "-"},
+        {"blank lines, blanks and comments before CR",
+         bom + "# made in Notepad \r\n\r\n \t\r\n[data] \r\n  password =  two words \t\r\n",
+         "two words", "-", "-"},
+        {"a mark alone", bom, "-", "-", "-"},
+        {"a mark and one empty CRLF line", bom + "\r\n", "-", "-", "-"},
+    };
+    for (const Case& c : cases) {
+        SettingValues values;
+        std::string error;
+        ASSERT_TRUE(parse_setting_text(c.text, "s.cfg", keys, values, error))
+            << c.what << ": " << error;
+        EXPECT_EQ(values[0].value_or("-"), c.password) << c.what;
+        EXPECT_EQ(values[1].value_or("-"), c.size) << c.what;
+        EXPECT_EQ(values[2].value_or("-"), c.version) << c.what;
+    }
+}
+
 TEST(SettingFile, RefusesAnythingElseNamingTheLine) {
     struct Case {
         const char* what;
@@ -66,7 +103,27 @@ TEST(SettingFile, RefusesAnythingElseNamingTheLine) {
     const Case cases[] = {
         {"bytes the library's reader looped on", "\xfd\x9d\x96\x85\x86\x8b",
          "s.cfg:1: a byte that is not printable ASCII"},
-        {"a carriage return", "[data]\r\npassword = x\r\n", "s.cfg:1: a byte that is not"},
+        {"a carriage return in mid-line", "[data]\npassword = x\ry\n",
+         "s.cfg:2: a byte that is not"},
+        {"a carriage return starting a line", "[data]\n\rpassword = x\n",
+         "s.cfg:2: a byte that is not"},
+        {"two carriage returns before a line feed", "[data]\r\r\npassword = x\r\n",
+         "s.cfg:1: a byte that is not"},
+        {"a carriage return ending the file", "[data]\r\npassword = x\r",
+         "s.cfg:2: a byte that is not"},
+        {"carriage returns alone as line ends", "[data]\rpassword = x\r",
+         "s.cfg:1: a byte that is not"},
+        {"line ends the wrong way round", "[data]\n\rpassword = x\n\r",
+         "s.cfg:2: a byte that is not"},
+        {"a byte-order mark on the second line", "[data]\n\xef\xbb\xbfpassword = x\n",
+         "s.cfg:2: a byte that is not"},
+        {"two byte-order marks", "\xef\xbb\xbf\xef\xbb\xbf[data]\n", "s.cfg:1: a byte that is not"},
+        {"a byte-order mark after a blank", " \xef\xbb\xbf[data]\n", "s.cfg:1: a byte that is not"},
+        {"a byte-order mark at the end", "[data]\r\npassword = x\r\n\xef\xbb\xbf",
+         "s.cfg:3: a byte that is not"},
+        {"half a byte-order mark", "\xef\xbb[data]\n", "s.cfg:1: a byte that is not"},
+        {"a UTF-16 byte-order mark", std::string("\xff\xfe[\0d\0", 6),
+         "s.cfg:1: a byte that is not"},
         {"a NUL byte", std::string("[data]\npassword = x\0y\n", 22), "s.cfg:2: a byte that is not"},
         {"an escape byte in a comment", "# \x1b[31m\n", "s.cfg:1: a byte that is not"},
         {"a byte above 127", "[data]\npassword = caf\xc3\xa9\n", "s.cfg:2: a byte that is not"},
@@ -96,17 +153,28 @@ TEST(SettingFile, RefusesAnythingElseNamingTheLine) {
     }
 }
 
-// Random bytes, and the build's own file with random damage: the reader ends on every one, and
-// whatever it takes holds only known keys with values their checks accept.
+// The text a Windows editor's file stands for: its leading byte-order mark dropped, and each
+// carriage return right before a line feed.
+std::string without_windows_line_ends(const std::string& text) {
+    std::string plain = text.rfind("\xef\xbb\xbf", 0) == 0 ? text.substr(3) : text;
+    for (std::size_t at = plain.find("\r\n"); at != std::string::npos; at = plain.find("\r\n", at))
+        plain.erase(at, 1);
+    return plain;
+}
+
+// Random bytes, and the build's own file with random damage (also as Notepad saves it): the
+// reader ends on every one, whatever it takes holds only known keys with values their checks
+// accept, and a text reads exactly as it does without a Windows editor's additions.
 TEST(SettingFile, RandomTextIsReadToTheEndAndNeverHalfTaken) {
     std::mt19937 random(20240611);
     const std::string good = "[data]\npassword = Sn4\nsize = 42\n";
-    const std::string alphabet = "[]=# \t\nadtpsvzeior0123456789\r\x01\xff";
+    const std::string good_windows = "\xef\xbb\xbf[data]\r\npassword = Sn4\r\nsize = 42\r\n";
+    const std::string alphabet = "[]=# \t\nadtpsvzeior0123456789\r\x01\xff\xef\xbb\xbf";
     int taken = 0;
     constexpr int rounds = 20000;
     for (int round = 0; round < rounds; ++round) {
         std::string text;
-        const int kind = round % 3;
+        const int kind = round % 4;
         if (kind == 0) { // any bytes
             text.resize(random() % 64);
             for (char& c : text)
@@ -115,8 +183,8 @@ TEST(SettingFile, RandomTextIsReadToTheEndAndNeverHalfTaken) {
             text.resize(random() % 64);
             for (char& c : text)
                 c = alphabet[random() % alphabet.size()];
-        } else { // the good file with one to three bytes changed, dropped or added
-            text = good;
+        } else { // a good file with one to three bytes changed, dropped or added
+            text = kind == 2 ? good : good_windows;
             for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) {
                 const std::size_t at = random() % text.size();
                 const char byte = alphabet[random() % alphabet.size()];
@@ -136,12 +204,24 @@ TEST(SettingFile, RandomTextIsReadToTheEndAndNeverHalfTaken) {
         std::string error;
         const bool ok = parse_setting_text(text, "s.cfg", keys, values, error);
         ASSERT_EQ(values.size(), keys.size());
+        // A CR that was not before a line feed, or a second mark, is refused; else the text reads
+        // as its plain self, refusals and their lines included.
+        const std::string plain = without_windows_line_ends(text);
+        if (plain.find('\r') != std::string::npos || plain.rfind("\xef\xbb\xbf", 0) == 0) {
+            ASSERT_FALSE(ok) << "took a lone carriage return or a second mark";
+        } else {
+            SettingValues plain_values;
+            std::string plain_error;
+            ASSERT_EQ(ok, parse_setting_text(plain, "s.cfg", keys, plain_values, plain_error));
+            ASSERT_EQ(values, plain_values);
+            ASSERT_EQ(error, plain_error);
+        }
         if (!ok) {
             ASSERT_EQ(error.rfind("s.cfg:", 0), 0u) << error;
             continue;
         }
         ++taken;
-        for (char c : text) {
+        for (char c : without_windows_line_ends(text)) {
             ASSERT_TRUE((c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n') << "took a bad byte";
         }
         for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -191,6 +271,23 @@ TEST_F(SettingFileOnDisk, RefusesAnythingButASmallRegularFileAtOnce) {
         std::string error;
         EXPECT_EQ(read(path, error), "") << path;
         EXPECT_EQ(error, path + reason);
+    }
+}
+
+// The limit is on the file's bytes, a Windows editor's mark and carriage returns among them.
+TEST_F(SettingFileOnDisk, CountsEveryByteOfAWindowsFileAgainstTheLimit) {
+    const std::string head = "\xef\xbb\xbf[data]\r\npassword = Sn4\r\n";
+    for (const std::size_t size : {setting_file_limit, setting_file_limit + 1}) {
+        const std::string text = head + "#" + std::string(size - head.size() - 3, 'x') + "\r\n";
+        ASSERT_EQ(text.size(), size);
+        std::ofstream(dir_ + "/s.cfg", std::ios::binary) << text;
+        std::string error;
+        const std::string password = read(dir_ + "/s.cfg", error);
+        if (size == setting_file_limit) {
+            EXPECT_EQ(password, "Sn4") << error;
+        } else {
+            EXPECT_EQ(error, dir_ + "/s.cfg:0: larger than 4096 bytes");
+        }
     }
 }
 
