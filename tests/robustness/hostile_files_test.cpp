@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/robustness/data_cases.h"
@@ -106,6 +107,46 @@ TEST_F(DamagedDataFile, DamagedSettingsAreRefusedOrTakenNeverHalfRead) {
 TEST_F(RealGame, SettingsOfRandomBytesAreRefusedInAWindow) {
     const std::vector<DataCase> cases = random_settings(6, 99);
     expect_refused_at_once("settings of random bytes in the real game", cases, run_game(cases));
+}
+
+// ---- A setting saved by a Windows editor -------------------------------------------------------
+
+// The built setting as Notepad saves it: a UTF-8 byte-order mark first, CRLF line ends. The game
+// reads it as the build wrote it; one carriage return too many is still refused.
+std::vector<DataCase> windows_settings() {
+    std::string crlf;
+    for (char c : checked_setting())
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string bom = "\xef\xbb\xbf";
+    std::vector<DataCase> cases;
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"taken", bom + crlf},
+                                     {"refused", bom + crlf + "\r\r\n"}}) {
+        DataCase c;
+        c.name = name;
+        c.data_file_made_from = workspace().pristine_copy();
+        c.setting = text;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST_F(DamagedDataFile, ASettingSavedByAWindowsEditorIsTaken) {
+    const std::vector<DataCase> cases = windows_settings();
+    const std::vector<ProcessResult> results = run_cases(cases, replay_one_pass(), {}, 30);
+    EXPECT_TRUE(ran(results[0])) << describe(results[0]);
+    EXPECT_TRUE(refused(results[1])) << describe(results[1]);
+    EXPECT_NE(results[1].err.find("snoff.cfg:4: a byte that is not printable ASCII"),
+              std::string::npos)
+        << results[1].err;
+}
+
+// The real game starts with it: it is still running when asked to end, and ends as a started game
+// does on SIGTERM.
+TEST_F(RealGame, ASettingSavedByAWindowsEditorStartsTheGame) {
+    const std::vector<DataCase> cases = windows_settings();
+    const std::vector<ProcessResult> results = run_game(cases, 2.0);
+    EXPECT_TRUE(results[0].exited && results[0].exit_status == 143) << describe(results[0]);
+    EXPECT_TRUE(refused(results[1])) << describe(results[1]);
 }
 
 // ---- Data files that are not regular files, or too big ----------------------------------------
