@@ -1,13 +1,29 @@
-// The look the game takes at a loaded data file before it uses it. The library's loader believes
-// the lengths a file states (a tune's track of 2 GB, a sample longer than its data) and its
-// player and mixer walk what the loader made without bounds, so every length is held against the
-// object's real size here, and the tune is walked once the way the library's player will walk it.
+// The looks the game takes at the data file's setting and at a loaded data file before it uses
+// them. The library's loader believes the lengths a file states (a tune's track of 2 GB, a sample
+// longer than its data) and its player and mixer walk what the loader made without bounds, so
+// every length is held against the object's real size here, and the tune is walked once the way
+// the library's player will walk it.
 #include <cstdint>
+#include <vector>
 
 #include "assets/assets.h"
 #include "assets/assets_local.h"
+#include "common/setting_file.h"
 
 namespace {
+
+bool is_password(const std::string& value) {
+    return !value.empty() && value.size() <= 64;
+}
+
+bool is_sha256(const std::string& value) {
+    if (value.size() != 64)
+        return false;
+    for (char c : value)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
 
 // No object of a data file the game can use is near this size once unpacked; it keeps every
 // size below sums the library makes in int.
@@ -162,6 +178,24 @@ bool is_tune(const DATAFILE& object) {
 }
 
 } // namespace
+
+bool read_data_setting(const std::string& path, DataSetting& setting, std::string& reason) {
+    const std::vector<SettingKey> keys = {{"data", "password", is_password},
+                                          {"data", "sha256", is_sha256}};
+    SettingValues values;
+    if (!read_setting_file(path, keys, values, reason))
+        return false;
+    if (!values[0]) {
+        reason = path + ":0: no password in section [data]";
+        return false;
+    }
+    setting.password = *values[0];
+    setting.sha256 = values[1].value_or("");
+    for (char& c : setting.sha256)
+        if (c >= 'A' && c <= 'F')
+            c = static_cast<char>(c - 'A' + 'a');
+    return true;
+}
 
 bool has_expected_objects(const DATAFILE* data) {
     int count = 0;

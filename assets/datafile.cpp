@@ -23,43 +23,6 @@ constexpr const char* setting_file_name = "snoff.cfg";
 // and a bound keeps an endless file from being read for ever.
 constexpr off_t data_file_limit = 16 << 20;
 
-struct DataSetting {
-    std::string password;
-    std::string sha256; // empty when the setting names no checksum
-};
-
-bool is_password(const std::string& value) {
-    return !value.empty() && value.size() <= 64;
-}
-
-bool is_sha256(const std::string& value) {
-    if (value.size() != 64)
-        return false;
-    for (char c : value)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return false;
-    return true;
-}
-
-// The setting the build writes: "[data]", "password = ...", and optionally "sha256 = ...".
-bool read_data_setting(DataSetting& setting, std::string& reason) {
-    const std::vector<SettingKey> keys = {{"data", "password", is_password},
-                                          {"data", "sha256", is_sha256}};
-    SettingValues values;
-    if (!read_setting_file(setting_file_name, keys, values, reason))
-        return false;
-    if (!values[0]) {
-        reason = std::string(setting_file_name) + ":0: no password in section [data]";
-        return false;
-    }
-    setting.password = *values[0];
-    setting.sha256 = values[1].value_or("");
-    for (char& c : setting.sha256)
-        if (c >= 'A' && c <= 'F')
-            c = static_cast<char>(c - 'A' + 'a');
-    return true;
-}
-
 // Opens the data file for reading, but only a regular file of bounded size: a FIFO, a device or
 // an endless file is refused before a byte of it is read. Returns the descriptor, or -1 with the
 // reason.
@@ -92,7 +55,7 @@ void report(const std::string& reason) {
 bool try_data_file() {
     DataSetting setting;
     std::string reason;
-    if (!read_data_setting(setting, reason))
+    if (!read_data_setting(setting_file_name, setting, reason))
         return false;
     const int fd = open_data_file(reason);
     if (fd < 0)
@@ -132,7 +95,7 @@ bool load_game_data() {
     };
     DataSetting setting;
     std::string reason;
-    if (!read_data_setting(setting, reason))
+    if (!read_data_setting(setting_file_name, setting, reason))
         return refuse(reason);
     const int fd = open_data_file(reason);
     if (fd < 0)
