@@ -46,6 +46,12 @@ def script_seeds():
     write("script", "refused_field_twice", "1 keys=SPACE keys=LEFT\n")
     write("script", "refused_pass_going_back", "5 mouse_x=1\n4 mouse_b=1\n")
     write("script", "refused_word_too_long", "1 mouse_x=" + "9" * 1100 + "\n")
+    # Seeds for what the long runs never reached (their edges are folded into one branchless
+    # test, where the targets cannot see them): a pass number past the word limit, ticks given
+    # twice, every kind of blank.
+    write("script", "refused_pass_too_long", "1" * 1100 + " keys=-\n")
+    write("script", "refused_ticks_twice", "1 ticks=1 ticks=2\n")
+    write("script", "blanks_of_every_kind", "1\fkeys=SPACE\v \tmouse_b=1\r\n")
     write("script", "every_field", "1 mouse_x=-2147483648 mouse_b=7 keys=SPACE,LEFT,RIGHT,ESC,"
           "F1,F2,F4,F7,F8 joy=LEFT,RIGHT,FIRE ticks=2147483647\n\t2147483647 keys=- joy=-\r\n")
 
@@ -66,6 +72,11 @@ def setting_seeds(build):
     # The bytes on which the library's own configuration reader looped for ever.
     write("settings", "refused_looping_bytes", "\xfd\x9d\x96\x85\x86\x8b")
     write("settings", "refused_lone_carriage_return", "[data]\r\npassword = x\r\r\n")
+    write("settings", "refused_password_of_65_characters", "[data]\npassword = " + "p" * 65 + "\n")
+    write("settings", "refused_display_mode", "[display]\nmode = big\n")
+    # The first fault the target reported: a refusal echoes a section's name with its tab (a
+    # promise of the target's that was too strict, not a fault of the reader).
+    write("settings", "refused_tab_in_a_section_name", "\xef\xbb\xbf[da\tta]\r\n")
 
 
 def option_seeds():

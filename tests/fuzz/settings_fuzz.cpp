@@ -39,10 +39,10 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// What the reader promises of any text: one line naming the place of a refusal; a
-// text taken is printable ASCII once a Windows editor's additions are left out; and a text reads
-// exactly as that plain text does, refusals and their lines included, unless it holds a carriage
-// return or a mark the reader must refuse.
+// What the reader promises of any text: one line naming the place of a refusal; a text taken is
+// printable ASCII once a Windows editor's additions are left out; and a text reads exactly as that
+// plain text does, refusals and their lines included, unless it holds a carriage return or a mark
+// the reader must refuse.
 void check_text(const std::string& text) {
     SettingValues values;
     std::string error;
