@@ -121,10 +121,10 @@ def plain(kind, size):
     return struct.pack(">Bi", kind, size)
 
 
-def game_set(the_tune):
+def game_set(the_tune, sprite_sheet=None):
     """The 13 objects in the game's order, the sizes of the built file's kinds."""
     return b"".join([
-        sample(4000), picture(640, 480), picture(640, 105), sample(3000), sample(800),
+        sample(4000), sprite_sheet or picture(640, 480), picture(640, 105), sample(3000), sample(800),
         sample(2500), the_tune, plain(PALETTE, 1024), picture(640, 480), plain(FONT, 5000),
         sample(400), sample(2000), sample(16000, bits=16, stereo=True)])
 
@@ -155,6 +155,13 @@ def data_check_seeds(build):
                      0x10, 0xff, 0x2f, 0x00])
     write("data-checks", "game_objects_with_running_status_and_a_sysex",
           game_set(tune(480, [one_note, running])))
+    # What the first long run never kept (folded, branchless tests): a picture a byte smaller
+    # than its pixels, a tune that lasts no time.
+    short_sheet = struct.pack(">BiHHH", PICTURE, 6 + 640 * 480 - 1, 8, 640, 480)
+    write("data-checks", "refused_sprite_sheet_a_byte_short",
+          game_set(tune(96, [one_note]), short_sheet))
+    write("data-checks", "refused_tune_that_lasts_no_time",
+          game_set(tune(96, [bytes([0x00, 0xff, 0x2f, 0x00])])))
 
 
 def main():
