@@ -15,12 +15,22 @@ while [ $# -gt 0 ]; do
     case "$1" in
     --build-dir) build=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h | --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     [0-9]*) seconds=$1; shift ;;
     *) break ;;
     esac
 done
-targets=${*:-script settings options data-checks}
+all="script settings options data-checks"
+targets=${*:-$all}
+for target in $targets; do
+    case " $all " in
+    *" $target "*) ;;
+    *)
+        echo "fuzz.sh: no target '$target' (targets: $all; try --help)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 if ! command -v clang++ >/dev/null 2>&1; then
     echo "fuzz.sh: clang++ is missing (sh scripts/install-deps.sh installs it)" >&2
