@@ -1,13 +1,11 @@
 // Input: one snapshot of every device the game reads, taken at the start of each pass, and the
-// input step of the ship. Mouse, arrow keys and joystick all steer at once; the pointer is moved
-// to the ship after a key or stick step, so the mouse and the keys never fight.
+// pointer put where the ship asks for it (after a key or stick step, under the ship).
 #include "common/common.h"
+#include "platform/platform.h"
 #include "player/player.h"
-#include "shell/platform.h"
 #include "shell/shell.h"
 
 PassInput pass_input;
-std::int32_t last_mouse_x = 320;
 std::int32_t game_pointer_x = 320;
 
 namespace {
@@ -61,20 +59,8 @@ void take_pass_input() {
     game_pointer_x = pass_input.mouse_x;
 }
 
-void read_input() {
-    if (pass_input.mouse_x != last_mouse_x) {
-        player_x = pass_input.mouse_x;
-        last_mouse_x = pass_input.mouse_x;
-    }
-    fire_held = (pass_input.mouse_b & 1) ? 1 : 0;
-    if (key_held(input_key_right) || joy_held(input_joy_right)) {
-        player_x = wrap_add(player_x, 2);
-        place_pointer(player_x);
-    }
-    if (key_held(input_key_left) || joy_held(input_joy_left)) {
-        player_x = wrap_sub(player_x, 2);
-        place_pointer(player_x);
-    }
-    if (key_held(input_key_space) || joy_held(input_joy_fire))
-        fire_held = 1;
+void follow_ship_with_pointer() {
+    std::int32_t x = 0;
+    if (take_pointer_request(x))
+        place_pointer(x);
 }

@@ -1,9 +1,9 @@
 // One pass of the main loop: the game's unit of time, every speed and timer counts passes. The
 // pass is a list of steps in a fixed order; the shell's own steps are in pass.cpp.
 #include "backgrounds/backgrounds.h"
+#include "platform/platform.h"
 #include "player/player.h"
 #include "screens/screens.h"
-#include "shell/platform.h"
 #include "shell/shell_local.h"
 #include "waves/waves.h"
 
@@ -39,6 +39,7 @@ void run_game_block() {
         update_shots();
         update_enemy_bullets();
         update_player();
+        follow_ship_with_pointer();
     } else if (drawn_pass()) {
         draw_game_over();
     }

@@ -61,6 +61,7 @@ TEST_F(ShellTest, MouseKeysAndStickSteerTogether) {
         joy[0].stick[0].axis[0].d2 = c.stick_right;
         take_pass_input();
         read_input();
+        follow_ship_with_pointer();
         EXPECT_EQ(player_x, c.x_after) << c.name;
         EXPECT_EQ(mouse_x, c.pointer_after) << c.name;
     }
@@ -70,6 +71,7 @@ TEST_F(ShellTest, PointerFollowsTheShipAfterKeySteering) {
     key[KEY_RIGHT] = 1;
     take_pass_input();
     read_input();
+    follow_ship_with_pointer();
     EXPECT_EQ(player_x, 322);
     key[KEY_RIGHT] = 0;
     player_x = 500; // whatever happened to the ship since, the pointer's new x wins once
