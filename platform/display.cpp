@@ -170,6 +170,31 @@ unsigned char nearest_colour(const RGB* palette, int r, int g, int b) {
     return static_cast<unsigned char>(best);
 }
 
+// `text` in the library's 8x8 font, each of its pixels a `magnify` x `magnify` block, centred on
+// `centre_x` with its top at `top`, on a black band a little wider and taller than the text.
+void draw_large_text(BITMAP* out, const char* text, int centre_x, int top, int magnify,
+                     int colour) {
+    const int w = text_length(font, text);
+    const int h = text_height(font);
+    BITMAP* small = create_bitmap_ex(8, w, h);
+    if (!small)
+        return;
+    clear_bitmap(small);
+    textout_ex(small, font, text, 0, 0, colour, -1);
+    const int big_w = w * magnify;
+    const int big_h = h * magnify;
+    const int left = centre_x - big_w / 2;
+    rectfill(out, left - magnify * 2, top - magnify, left + big_w + magnify * 2 - 1,
+             top + big_h + magnify - 1, 0);
+    stretch_sprite(out, small, left, top, big_w, big_h);
+    destroy_bitmap(small);
+}
+
+// The brightest colour of the palette in use, for text.
+int white_of(const RGB* palette) {
+    return nearest_colour(palette, 63, 63, 63);
+}
+
 } // namespace
 
 void draw_paused_screen(BITMAP* shown, BITMAP* out) {
@@ -183,9 +208,18 @@ void draw_paused_screen(BITMAP* shown, BITMAP* out) {
     for (int y = 0; y < page_h; ++y)
         for (int x = 0; x < page_w; ++x)
             out->line[y][x] = dim[shown->line[y][x]];
-    const int white = nearest_colour(palette, 63, 63, 63);
     set_clip_rect(out, 0, 0, page_w - 1, page_h - 1);
-    textout_centre_ex(out, font, "PAUSED", page_w / 2, page_h / 2 - 4, white, -1);
+    const int white = white_of(palette);
+    draw_large_text(out, "PAUSED", page_w / 2, 180, 6, white);
+    draw_large_text(out, "Click the window to go on", page_w / 2, 260, 2, white);
+}
+
+void draw_game_over_hint(BITMAP* shown, BITMAP* out) {
+    blit(shown, out, 0, 0, 0, 0, page_w, page_h);
+    set_clip_rect(out, 0, 0, page_w - 1, page_h - 1);
+    PALETTE palette;
+    get_palette(palette);
+    draw_large_text(out, "F4: new game    Esc: quit", page_w / 2, 400, 2, white_of(palette));
 }
 
 void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out) {

@@ -97,12 +97,17 @@ void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t s
                       unsigned char* top_left, std::size_t pitch, ShownPage& shown,
                       std::vector<PageRect>& changed);
 
-// ---- The paused screen
-// --------------------------------------------------------------------------
+// ---- What the screen says beside the game
+// Drawn over a copy of the shown page, never into the game's pages: traces and the replay tool's
+// pages stay as they are. Text in the library's font, magnified so that it reads at every scale.
+// -----------------------------------------------------------------------------------------------
 
 // Draws into `out` the page `shown` with each colour at half its brightness (the nearest colour of
-// the palette in use), and "PAUSED" over it.
+// the palette in use), "PAUSED" large over it and a line saying how to go on.
 void draw_paused_screen(BITMAP* shown, BITMAP* out);
+// Draws into `out` the page `shown` with a line under the end-of-game title saying which key
+// starts a new game and which quits.
+void draw_game_over_hint(BITMAP* shown, BITMAP* out);
 
 // ---- The remembered choice
 // -----------------------------------------------------------------------

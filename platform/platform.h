@@ -100,6 +100,16 @@ bool platform_page_may_show();
 // the screen's refresh rate; the page must stay as it is until the next page is shown.
 void platform_show_page(BITMAP* page);
 
+// What the screen says beside the game's page, as the shell sees the game: drawn over the picture
+// the screen shows, never into the game's pages (so traces and the replay tool's pages stay as
+// they are).
+enum class ScreenHint {
+    none,
+    // After the last life: which key starts a new game and which quits.
+    game_over,
+};
+void platform_show_hint(ScreenHint hint);
+
 // ---- Input
 // The shell reads the devices once at the start of each pass through the library's own state,
 // which every platform keeps current: `key[]` (the game's keys), `mouse_b` (bit 0 the left

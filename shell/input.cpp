@@ -39,6 +39,40 @@ void read_devices(PassInput& input) {
         input.joy |= input_joy_fire;
 }
 
+// After a pause the input of the moment the focus came back (the click on the window, the key that
+// switched back to it) is not play: for a grace of a quarter of a second the pointer is not read
+// (the ship stays where it was), and what is held in that time is held back until it is let go
+// (no shot, no step). Esc is never held back. What is held back is not recorded: a recording
+// holds the input the game took.
+constexpr std::int32_t return_grace_passes = 65;
+struct HeldBack {
+    std::int32_t grace_passes = 0;
+    std::int32_t buttons = 0;
+    std::uint32_t keys = 0;
+    std::uint32_t joy = 0;
+};
+HeldBack held_back;
+
+void hold_back_the_return(PassInput& input) {
+    // What was let go is free again.
+    held_back.buttons &= input.mouse_b;
+    held_back.keys &= input.keys;
+    held_back.joy &= input.joy;
+    if (held_back.grace_passes > 0) {
+        --held_back.grace_passes;
+        held_back.buttons |= input.mouse_b;
+        held_back.keys |= input.keys & ~std::uint32_t{input_key_esc};
+        held_back.joy |= input.joy;
+        input.mouse_x = game_pointer_x;
+        // The pointer goes back under the ship, so that the next move steers from there.
+        if (held_back.grace_passes == 0)
+            platform_position_mouse(game_pointer_x, ship_row);
+    }
+    input.mouse_b &= ~held_back.buttons;
+    input.keys &= ~held_back.keys;
+    input.joy &= ~held_back.joy;
+}
+
 // The pointer follows the ship; the game knows where it put it.
 void place_pointer(std::int32_t x) {
     platform_position_mouse(x, ship_row); // on the ship's row
@@ -52,11 +86,18 @@ void set_input_feed(InputFeed feed) {
 }
 
 void take_pass_input() {
-    if (input_feed)
+    if (input_feed) {
         input_feed(pass_input);
-    else
+    } else {
         read_devices(pass_input);
+        hold_back_the_return(pass_input);
+    }
     game_pointer_x = pass_input.mouse_x;
+}
+
+void ignore_the_return() {
+    held_back.grace_passes = return_grace_passes;
+    platform_position_mouse(game_pointer_x, ship_row);
 }
 
 void follow_ship_with_pointer() {

@@ -65,6 +65,9 @@ bool run_pass() {
         run_game_block();
     if (warp > 0)
         step_warp();
+    // After the last life the screen says how to go on, beside the game's own page.
+    platform_show_hint(wave != title_wave && lives_lost == lives_per_game ? ScreenHint::game_over
+                                                                          : ScreenHint::none);
     if (drawn_pass())
         show_drawn_page();
     step_pacing();

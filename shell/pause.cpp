@@ -14,4 +14,5 @@ void pause_play() {
     while (!platform_has_focus() && !platform_quit_requested())
         platform_wait_while_paused();
     platform_resume();
+    ignore_the_return();
 }

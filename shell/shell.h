@@ -32,6 +32,8 @@ bool run_pass();
 void timer_tick();
 // Takes the snapshot of this pass's input, from the devices or the input feed.
 void take_pass_input();
+// Play goes on after a pause: the input of the focus's return is not taken as play.
+void ignore_the_return();
 // The pointer goes where the ship's input step asked for it, if it did.
 void follow_ship_with_pointer();
 // Shows the panic picture and waits for a key.

@@ -62,8 +62,10 @@ std::string system_display_setting_path();
 // whatever the system's copy needs beside it. False, with the previous screen gone, when it
 // cannot.
 bool system_set_mode(const DisplayGeometry& g, DisplayMode mode);
-// Copies the 8-bit page to the screen at `g`.
-void system_copy_page(BITMAP* page, const DisplayGeometry& g);
+// Copies the 8-bit page to the screen at `g` the system's own way, through `colours` (the palette
+// in use as 32-bit screen pixels). False when the screen has no way of the system's own (the
+// library then converts and copies the page itself).
+bool system_copy_page(BITMAP* page, const DisplayGeometry& g, const ScreenColours& colours);
 // A question to the display about the game's window, while nothing else goes to it: one closed by
 // another program then ends the game (on X11; elsewhere nothing).
 void system_check_window();

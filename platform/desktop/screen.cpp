@@ -29,8 +29,10 @@ bool page_waiting = false;
 BITMAP* shown_page = nullptr;
 // When a page last reached the screen.
 Clock::time_point last_present{};
-// The paused screen is drawn here, never into the game's pages.
+// The paused screen and the page with a hint are drawn here, never into the game's pages.
 BITMAP* paused_page = nullptr;
+BITMAP* hinted_page = nullptr;
+ScreenHint hint = ScreenHint::none;
 
 bool fullscreen_key_was_down = false;
 
@@ -64,8 +66,29 @@ bool open_mode(DisplayMode wanted) {
     return true;
 }
 
+// The page to the screen, the system's own way where it has one, else the library's.
+void copy_page(BITMAP* page) {
+    PALETTE palette;
+    get_palette(palette);
+    ScreenColours colours;
+    palette_to_screen_colours(palette, colours);
+    if (system_copy_page(page, geometry, colours))
+        return;
+    const std::int32_t s = geometry.scale;
+    if (s == 1)
+        blit(page, screen, 0, 0, geometry.x, geometry.y, page_w, page_h);
+    else
+        stretch_blit(page, screen, 0, 0, page_w, page_h, geometry.x, geometry.y, page_w * s,
+                     page_h * s);
+}
+
 void present(BITMAP* page) {
-    system_copy_page(page, geometry);
+    if (hint == ScreenHint::game_over && hinted_page) {
+        draw_game_over_hint(page, hinted_page);
+        copy_page(hinted_page);
+    } else {
+        copy_page(page);
+    }
     shown_page = page;
     page_waiting = false;
     last_present = Clock::now();
@@ -102,12 +125,17 @@ void platform_create_pages(BITMAP* made[2]) {
     made[0] = create_bitmap_ex(8, page_w, page_h);
     made[1] = create_bitmap_ex(8, page_w, page_h);
     paused_page = create_bitmap_ex(8, page_w, page_h);
+    hinted_page = create_bitmap_ex(8, page_w, page_h);
 }
 
 // Every finished page is drawn as before; only the newest reaches the screen, when one is due.
 void platform_show_page(BITMAP* page) {
     newest_page = page;
     page_waiting = true;
+}
+
+void platform_show_hint(ScreenHint shown) {
+    hint = shown;
 }
 
 void check_fullscreen_key() {
@@ -145,7 +173,7 @@ void present_paused_screen() {
     if (!paused_page || !shown_page)
         return;
     draw_paused_screen(shown_page, paused_page);
-    system_copy_page(paused_page, geometry);
+    copy_page(paused_page);
 }
 
 int platform_pointer_x() {

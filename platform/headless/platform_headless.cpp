@@ -59,6 +59,10 @@ void platform_show_page(BITMAP* page) {
         headless_on_show(page);
 }
 
+void platform_show_hint(ScreenHint hint) {
+    headless_record.hint = hint;
+}
+
 // The pointer is the library's own mouse_x, which the driver of the run sets.
 int platform_pointer_x() {
     return mouse_x;

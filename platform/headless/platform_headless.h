@@ -5,12 +5,15 @@
 #include <allegro.h>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 struct HeadlessRecord {
     BITMAP* last_shown_page = nullptr;
     std::int32_t pages_shown = 0;
     std::int32_t music_pauses = 0;
     std::int32_t music_resumes = 0;
     std::int32_t key_waits = 0;
+    ScreenHint hint = ScreenHint::none;
 };
 
 extern HeadlessRecord headless_record;

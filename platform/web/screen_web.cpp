@@ -13,6 +13,7 @@ namespace {
 
 BITMAP* shown_page = nullptr;
 bool page_may_show = true;
+ScreenHint hint = ScreenHint::none;
 
 std::vector<std::uint8_t> picture(page_w* page_h * 4, 0);
 bool picture_fresh = false;
@@ -34,6 +35,15 @@ void web_set_page_may_show(bool may) {
 
 void platform_show_page(BITMAP* page) {
     shown_page = page;
+}
+
+// The page says it its own way, beside the canvas.
+void platform_show_hint(ScreenHint shown) {
+    hint = shown;
+}
+
+int snoff_hint() {
+    return static_cast<int>(hint);
 }
 
 void web_update_picture() {

@@ -28,6 +28,9 @@ double snoff_passes_lost();
 
 // The mixing rate of the page's audio; before snoff_start.
 void snoff_set_sound_rate(int rate);
+// What the page is to say beside the picture: 0 nothing, 1 the game is over (which key or touch
+// starts a new game and which quits).
+int snoff_hint();
 // The picture: 640x480 RGBA bytes, and whether it changed since it was last taken.
 std::uint8_t* snoff_screen();
 int snoff_screen_fresh();

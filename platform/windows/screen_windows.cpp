@@ -48,20 +48,12 @@ bool system_set_mode(const DisplayGeometry& g, DisplayMode mode) {
     return true;
 }
 
-void system_copy_page(BITMAP* page, const DisplayGeometry& g) {
-    const std::int32_t s = g.scale;
-    if (own_copy) {
-        PALETTE palette;
-        get_palette(palette);
-        ScreenColours colours;
-        palette_to_screen_colours(palette, colours);
-        scale_page(page, colours, s, scaled_page);
-        blit(scaled_page, screen, 0, 0, g.x, g.y, page_w * s, page_h * s);
-    } else if (s == 1) {
-        blit(page, screen, 0, 0, g.x, g.y, page_w, page_h);
-    } else {
-        stretch_blit(page, screen, 0, 0, page_w, page_h, g.x, g.y, page_w * s, page_h * s);
-    }
+bool system_copy_page(BITMAP* page, const DisplayGeometry& g, const ScreenColours& colours) {
+    if (!own_copy)
+        return false;
+    scale_page(page, colours, g.scale, scaled_page);
+    blit(scaled_page, screen, 0, 0, g.x, g.y, page_w * g.scale, page_h * g.scale);
+    return true;
 }
 
 // Windows tells of a destroyed window through the library's own window procedure.

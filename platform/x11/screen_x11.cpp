@@ -123,35 +123,28 @@ bool system_set_mode(const DisplayGeometry& g, DisplayMode mode) {
     return true;
 }
 
-void system_copy_page(BITMAP* page, const DisplayGeometry& g) {
+bool system_copy_page(BITMAP* page, const DisplayGeometry& g, const ScreenColours& colours) {
+    if (!own_copy)
+        return false;
+    XImage* image = _xwin.ximage;
+    const std::size_t pitch = static_cast<std::size_t>(image->bytes_per_line);
+    unsigned char* top_left = reinterpret_cast<unsigned char*>(image->data) + image->xoffset +
+                              static_cast<std::size_t>(g.y) * pitch +
+                              static_cast<std::size_t>(g.x) * 4;
+    // No wait for the X server to have read the last update from the memory it shares with us (a
+    // round trip a copy): what is written now is sent again just after, so a server that lags
+    // behind shows at worst a newer picture a little early, as the library's own updates of the
+    // image do.
+    update_page_into(page, colours, g.scale, top_left, pitch, image_shows, changed_rects);
+    if (changed_rects.empty())
+        return true;
     const std::int32_t s = g.scale;
-    if (own_copy) {
-        PALETTE palette;
-        get_palette(palette);
-        ScreenColours colours;
-        palette_to_screen_colours(palette, colours);
-        XImage* image = _xwin.ximage;
-        const std::size_t pitch = static_cast<std::size_t>(image->bytes_per_line);
-        unsigned char* top_left = reinterpret_cast<unsigned char*>(image->data) + image->xoffset +
-                                  static_cast<std::size_t>(g.y) * pitch +
-                                  static_cast<std::size_t>(g.x) * 4;
-        // No wait for the X server to have read the last update from the memory it shares with
-        // us (a round trip a copy): what is written now is sent again just after, so a server
-        // that lags behind shows at worst a newer picture a little early, as the library's own
-        // updates of the image do.
-        update_page_into(page, colours, s, top_left, pitch, image_shows, changed_rects);
-        if (changed_rects.empty())
-            return;
-        XLOCK();
-        for (const PageRect& r : changed_rects)
-            (*_xwin_window_redrawer)(g.x + r.x * s, g.y + r.y * s, r.w * s, r.h * s);
-        XFlush(_xwin.display);
-        XUNLOCK();
-    } else if (s == 1) {
-        blit(page, screen, 0, 0, g.x, g.y, page_w, page_h);
-    } else {
-        stretch_blit(page, screen, 0, 0, page_w, page_h, g.x, g.y, page_w * s, page_h * s);
-    }
+    XLOCK();
+    for (const PageRect& r : changed_rects)
+        (*_xwin_window_redrawer)(g.x + r.x * s, g.y + r.y * s, r.w * s, r.h * s);
+    XFlush(_xwin.display);
+    XUNLOCK();
+    return true;
 }
 
 void system_check_window() {
