@@ -59,6 +59,7 @@ set(SNOFF_POSIX_SOURCES
 # The game on Linux: an X11 window, ALSA, signals; with the desktop games' shared part.
 set(SNOFF_X11_SOURCES
     platform/desktop/devices.cpp
+    platform/desktop/pacing.cpp
     platform/desktop/patch_set.cpp
     platform/desktop/screen.cpp
     platform/x11/job_thread.cpp

@@ -1,7 +1,8 @@
 // What the two desktop games (X11 and Windows) share, and what each system gives the shared part.
 // Shared (platform/desktop/): the window and fullscreen rules and the page's way to the screen
-// (screen.cpp), the requests to end, the devices, the waits and the sound (devices.cpp), and the
-// patch set's check (patch_set.cpp).
+// (screen.cpp), the requests to end, the devices, the waits and the sound (devices.cpp), the pass
+// clock, the seconds of play and the pause (pacing.cpp), and the patch set's check
+// (patch_set.cpp).
 #pragma once
 
 #include <chrono>
@@ -55,6 +56,9 @@ bool use_checked_patch_set();
 // ---- What each system gives the shared screen (screen_x11.cpp, screen_windows.cpp)
 // -------------
 
+// How often the screen shows a new picture, in nanoseconds: the copies of the newest page are
+// spaced so (pacing.cpp).
+std::int64_t copy_period_ns();
 // Where the remembered choice of window or fullscreen is kept; empty when the environment names
 // no place for it.
 std::string system_display_setting_path();

@@ -154,6 +154,7 @@ void system_check_window() {
     XUNLOCK();
 }
 
+// The X server's refresh rate, or 60 a second when it does not say.
 std::int64_t copy_period_ns() {
     return refresh_period_ns;
 }

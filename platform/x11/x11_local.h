@@ -25,6 +25,3 @@ void use_own_job_thread();
 void watch_x_errors();
 // The window's focus is watched; again after every change of screen mode.
 void watch_focus();
-// How often the screen shows a new picture: the X server's refresh rate, or 60 a second when it
-// does not say.
-std::int64_t copy_period_ns();
