@@ -322,12 +322,10 @@ constexpr int render_seconds = 130;
 class RenderFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder =
-            fs::temp_directory_path() /
-            ("snoff-patchcut-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        // A folder of this process's own: other builds may run the same test at the same time.
+        std::string name = (fs::temp_directory_path() / "snoff-patchcut-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        folder = name;
     }
     void TearDown() override {
         fs::remove_all(folder);
