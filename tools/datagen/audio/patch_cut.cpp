@@ -48,7 +48,8 @@ std::size_t data_bytes_of(std::uint8_t status) {
 bool read_track(const std::vector<std::uint8_t>& midi, std::size_t at, std::size_t end,
                 ChannelUse (&channels)[16], std::string& error) {
     std::int64_t tick = 0;
-    std::uint8_t status = 0;
+    // The last channel message's status, which later ones may leave out (running status).
+    std::uint8_t running = 0;
     while (at < end) {
         std::uint32_t delta = 0;
         if (!read_vlq(midi, at, end, delta) || at >= end) {
@@ -56,10 +57,11 @@ bool read_track(const std::vector<std::uint8_t>& midi, std::size_t at, std::size
             return false;
         }
         tick += delta;
-        if (midi[at] & 0x80)
-            status = midi[at++];
+        const std::uint8_t status = (midi[at] & 0x80) ? midi[at++] : running;
         if (status == 0xff || status == 0xf0 || status == 0xf7) {
-            // Meta events and system exclusive: skipped by their length.
+            // Meta events and system exclusive: skipped by their length. They end a running
+            // status.
+            running = 0;
             if (status == 0xff && at++ >= end) {
                 error = "a meta event runs past its track";
                 return false;
@@ -76,6 +78,7 @@ bool read_track(const std::vector<std::uint8_t>& midi, std::size_t at, std::size
             error = "a track has data with no status";
             return false;
         }
+        running = status;
         const std::size_t count = data_bytes_of(status);
         if (count > end - at) {
             error = "a channel message runs past its track";

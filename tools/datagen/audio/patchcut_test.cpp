@@ -130,6 +130,31 @@ TEST(TuneUse, CountsAChannelsKeysForEachProgramItTakesAndDrumKeysOnChannelTen) {
     EXPECT_EQ(use.drum_keys, (std::set<std::int32_t>{36, 42}));
 }
 
+// A one-track file of these event bytes (deltas included), closed by an end of track.
+std::vector<std::uint8_t> one_track_file(const std::vector<std::uint8_t>& events) {
+    std::vector<std::uint8_t> bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+    const std::uint8_t length = static_cast<std::uint8_t>(events.size() + 4);
+    bytes.insert(bytes.end(), {'M', 'T', 'r', 'k', 0, 0, 0, length});
+    bytes.insert(bytes.end(), events.begin(), events.end());
+    bytes.insert(bytes.end(), {0, 0xff, 0x2f, 0});
+    return bytes;
+}
+
+// Other writers leave out a repeated status byte; a meta event ends that, as the standard says.
+TEST(TuneUse, ReadsRunningStatusButNotAcrossAMetaEvent) {
+    TuneUse use;
+    std::string error;
+    ASSERT_TRUE(read_tune_use(
+        one_track_file({0, 0xc2, 30, 1, 0x92, 60, 100, 10, 62, 100, 10, 60, 0, 5, 64, 0}), use,
+        error))
+        << error;
+    const std::map<std::int32_t, std::set<std::int32_t>> expected = {{30, {60, 62}}};
+    EXPECT_EQ(use.keys_of_program, expected); // 64 at velocity 0 is a note-off
+    EXPECT_FALSE(read_tune_use(
+        one_track_file({0, 0x92, 60, 100, 0, 0xff, 0x51, 3, 6, 0x1a, 0x80, 10, 62, 100}), use,
+        error));
+}
+
 TEST(TuneUse, RefusesWhatIsNotAMidiFile) {
     MidiTrack track;
     add_program(track, 0, 0, 80);
