@@ -114,7 +114,6 @@ constexpr std::size_t layer_count_at = 151;
 constexpr std::size_t layer_size_at = 194;
 constexpr std::size_t sample_count_at = 198;
 constexpr std::size_t sample_length_at = 8;
-constexpr std::size_t loop_start_at = 12;
 constexpr std::size_t loop_end_at = 16;
 constexpr std::size_t low_frequency_at = 22;
 constexpr std::size_t high_frequency_at = 26;
