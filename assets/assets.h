@@ -51,8 +51,9 @@ extern std::array<Glyph, glyph_count> glyphs;
 
 // ---- Steps -------------------------------------------------------------------------------------
 
-// Forks the process that will try the data file before the game loads it. Called first thing in
-// start-up, while the program is still one thread; the trial waits until load_game_data asks.
+// Readies the trial of the data file, apart from the game, before the game loads it. Called first
+// thing in start-up, while the program is still one thread; the trial waits until load_game_data
+// asks.
 void begin_data_trial();
 // Ends a trial that was never asked to begin (a start-up that stopped before the data file), and
 // waits for its process to go.

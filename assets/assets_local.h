@@ -21,19 +21,10 @@ bool read_data_setting(const std::string& path, DataSetting& setting, std::strin
 // file, so that nothing the library later does with them reads past their memory.
 bool has_expected_objects(const DATAFILE* data);
 
-// ---- The trial load
 // The library's loader is not safe on damaged files (some truncations and changed bytes make it
 // crash or abort), nor are its player and mixer on some files it loads. So everything start-up
 // does with the data file is first done apart from the game (in a throw-away process where the
-// system has one), and only a file that comes through there, in time, is handed to the library in
-// the game. How the trial is run is the system's part (trial_posix.cpp); what it does is the same
-// everywhere.
-
-// What start-up does with the data file, on the library with no display: true when all of it
-// went through.
+// system has one; the platform layer runs it), and only a file that comes through there, in time,
+// is handed to the library in the game. This is what the trial does, the same everywhere: true
+// when all of it went through, on the library with no display.
 bool try_data_file();
-// Tells the trial begun at start-up to go and waits for its verdict: true when the file came
-// through, or when no trial could be run (the plain load follows).
-bool trial_passes();
-// Ends a trial that was never told to go (start-up refused the file itself).
-void end_trial_unused();

@@ -11,6 +11,7 @@
 #include "assets/assets_local.h"
 #include "assets/sha256.h"
 #include "common/setting_file.h"
+#include "platform/platform.h"
 
 DATAFILE* game_data = nullptr;
 
@@ -82,15 +83,19 @@ bool try_data_file() {
     return true;
 }
 
+void begin_data_trial() {
+    platform_begin_data_trial(try_data_file);
+}
+
 void end_data_trial() {
-    end_trial_unused();
+    platform_end_data_trial();
 }
 
 bool load_game_data() {
     // Refused before the trial began: it is ended unused.
     const auto refuse = [](const std::string& reason) {
         report(reason);
-        end_trial_unused();
+        platform_end_data_trial();
         return false;
     };
     DataSetting setting;
@@ -108,7 +113,7 @@ bool load_game_data() {
     if (!matches)
         return refuse(std::string(data_file_name) + ": not the file whose checksum " +
                       setting_file_name + " names");
-    if (!trial_passes()) {
+    if (!platform_data_trial_passes()) {
         report(std::string(data_file_name) + ": damaged or not a data file of this game");
         return false;
     }

@@ -1,7 +1,7 @@
 // Starting samples: all at one volume, centred, at their own pitch; every start is counted so
 // that a replay can show which sounds a run made.
 #include "assets/assets.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 // Starts per data file object since start-up; only the sample objects ever count.
 static std::array<std::int32_t, data_object_count> sample_start_counts{};

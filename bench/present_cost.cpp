@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "shell/display.h"
+#include "platform/display.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "shell/options.h"
-#include "shell/platform.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -13,9 +13,9 @@
 
 #include "backgrounds/backgrounds.h"
 #include "bench/bench_memory.h"
+#include "platform/platform.h"
 #include "player/player.h"
 #include "screens/screens.h"
-#include "shell/platform.h"
 #include "shell/shell.h"
 #include "waves/loop_path.h"
 #include "waves/waves.h"

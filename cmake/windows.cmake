@@ -21,15 +21,16 @@ set_target_properties(allegro_windows PROPERTIES
 # (strip run afterwards would write the time it ran into the header).
 add_link_options(-static -static-libgcc -static-libstdc++ -s -Wl,--no-insert-timestamp)
 
-add_library(snoff_core STATIC ${SNOFF_CORE_SOURCES})
+add_library(snoff_core STATIC ${SNOFF_GAME_SOURCES})
 target_include_directories(snoff_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(snoff_core PUBLIC allegro_windows)
 
 # The game: the library's WinMain (END_OF_MAIN) around main, a program with a window, no console.
-add_executable(snoff WIN32 shell/main.cpp shell/platform_windows.cpp shell/display_windows.cpp)
+add_executable(snoff WIN32 shell/main.cpp ${SNOFF_WINDOWS_SOURCES})
 target_link_libraries(snoff PRIVATE snoff_core)
 
-# The replay tool: a console program with a plain main.
-add_executable(snoff-replay tools/replay/replay_main.cpp shell/platform_headless.cpp)
+# The replay tool: a console program with a plain main; it tries the data file as the game does.
+add_executable(snoff-replay tools/replay/replay_main.cpp ${SNOFF_HEADLESS_SOURCES}
+                            platform/windows/data_trial.cpp)
 target_compile_definitions(snoff-replay PRIVATE ALLEGRO_USE_CONSOLE)
 target_link_libraries(snoff-replay PRIVATE snoff_core)

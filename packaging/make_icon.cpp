@@ -62,7 +62,7 @@ bool write_window_source(const std::string& path, const PALETTE pal) {
     if (!f)
         return false;
     std::fprintf(f, "// Made by snoff-icon --window-source: the ship icons of the game's window.\n"
-                    "#include \"shell/display_local.h\"\n\n"
+                    "#include \"platform/x11/x11_local.h\"\n\n"
                     "const unsigned long window_icon_argb[] = {\n");
     std::size_t count = 0;
     for (int size : window_sizes) {

@@ -37,6 +37,12 @@ inline constexpr std::int32_t ship_row = 448;
 inline constexpr std::int32_t full_energy = 64;
 inline constexpr std::int32_t lives_per_game = 6;
 
+// ---- Input
+// ---------------------------------------------------------------------------------------
+
+// The pointer's x at the last read at which it had moved.
+extern std::int32_t last_mouse_x;
+
 // ---- Shots
 // ---------------------------------------------------------------------------------------
 
@@ -58,6 +64,11 @@ void drain_gauges();
 void build_charge();
 // Reads the input, moves and draws the ship, alive or dying.
 void update_player();
+// The input step: steers the ship and sets the fire flag from the pass's input.
+void read_input();
+// Where the input step asked for the pointer to be put (under the ship, after a key or stick
+// step): true once per asking, with its x.
+bool take_pointer_request(std::int32_t& x);
 // The end-of-game title, on drawn passes while all lives are lost.
 void draw_game_over();
 // Launches, moves and draws the shots.

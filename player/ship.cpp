@@ -4,7 +4,7 @@
 #include "common/common.h"
 #include "player/explosion_frames.h"
 #include "player/player.h"
-#include "shell/shell.h"
+#include "shell/pass.h"
 
 std::int32_t player_x = 320;
 std::int32_t player_y = ship_row;

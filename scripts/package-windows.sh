@@ -12,8 +12,6 @@ cd "$here"
 
 sh scripts/install-deps.sh >&2
 install_missing g++-mingw-w64-x86-64-posix zip >&2
-version=$(sed -n 's/^project(snoff VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "package-windows: no version in CMakeLists.txt" >&2; exit 1; }
 
 # The folders of the two builds (the tests name their own).
 linux=${SNOFF_LINUX_BUILD:-$here/build}
@@ -27,6 +25,7 @@ prefix=$(sh scripts/build-allegro-windows.sh)
 cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
     -DSNOFF_ALLEGRO_WINDOWS="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
 nice -n 10 cmake --build "$windows" -j "$(nproc)" >&2
+version=$(cat "$windows/version.txt")
 
 name=snoff-$version-win64
 stage=$windows/$name

@@ -27,15 +27,19 @@ export NODE_PATH
 # The data files come from the Linux build, which makes and checks them.
 sh scripts/build.sh gamedata patches
 prefix=$(sh scripts/build-allegro-web.sh)
-version=$(sed -n 's/^project(snoff VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-emcmake cmake -S web -B build-web -DALLEGRO_WEB_PREFIX="$prefix" -DSNOFF_VERSION="$version" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+# A build folder configured from elsewhere (an older layout) is made anew.
+if [ -f build-web/CMakeCache.txt ] &&
+    ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$here" build-web/CMakeCache.txt; then
+    rm -rf build-web
+fi
+emcmake cmake -S . -B build-web -DSNOFF_ALLEGRO_WEB="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
 nice -n 10 cmake --build build-web -j "$(nproc)"
+version=$(cat build-web/version.txt)
 
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/front.js build-web/snoff.js build-web/snoff.wasm \
+cp platform/web/page/index.html platform/web/page/front.js build-web/snoff.js build-web/snoff.wasm \
     build/image1.dat build/snoff.cfg build/patches.dat "$site/"
 zip_name=snoff-$version-web.zip
 rm -f "build-web/$zip_name"

@@ -3,7 +3,7 @@
 // and trace in the same order, so they all run their passes through here.
 #include <memory>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 #include "shell/recording.h"
 #include "shell/shell.h"
 

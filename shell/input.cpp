@@ -1,13 +1,11 @@
 // Input: one snapshot of every device the game reads, taken at the start of each pass, and the
-// input step of the ship. Mouse, arrow keys and joystick all steer at once; the pointer is moved
-// to the ship after a key or stick step, so the mouse and the keys never fight.
+// pointer put where the ship asks for it (after a key or stick step, under the ship).
 #include "common/common.h"
+#include "platform/platform.h"
 #include "player/player.h"
-#include "shell/platform.h"
 #include "shell/shell.h"
 
 PassInput pass_input;
-std::int32_t last_mouse_x = 320;
 std::int32_t game_pointer_x = 320;
 
 namespace {
@@ -41,6 +39,40 @@ void read_devices(PassInput& input) {
         input.joy |= input_joy_fire;
 }
 
+// After a pause the input of the moment the focus came back (the click on the window, the key that
+// switched back to it) is not play: for a grace of a quarter of a second the pointer is not read
+// (the ship stays where it was), and what is held in that time is held back until it is let go
+// (no shot, no step). Esc is never held back. What is held back is not recorded: a recording
+// holds the input the game took.
+constexpr std::int32_t return_grace_passes = 65;
+struct HeldBack {
+    std::int32_t grace_passes = 0;
+    std::int32_t buttons = 0;
+    std::uint32_t keys = 0;
+    std::uint32_t joy = 0;
+};
+HeldBack held_back;
+
+void hold_back_the_return(PassInput& input) {
+    // What was let go is free again.
+    held_back.buttons &= input.mouse_b;
+    held_back.keys &= input.keys;
+    held_back.joy &= input.joy;
+    if (held_back.grace_passes > 0) {
+        --held_back.grace_passes;
+        held_back.buttons |= input.mouse_b;
+        held_back.keys |= input.keys & ~std::uint32_t{input_key_esc};
+        held_back.joy |= input.joy;
+        input.mouse_x = game_pointer_x;
+        // The pointer goes back under the ship, so that the next move steers from there.
+        if (held_back.grace_passes == 0)
+            platform_position_mouse(game_pointer_x, ship_row);
+    }
+    input.mouse_b &= ~held_back.buttons;
+    input.keys &= ~held_back.keys;
+    input.joy &= ~held_back.joy;
+}
+
 // The pointer follows the ship; the game knows where it put it.
 void place_pointer(std::int32_t x) {
     platform_position_mouse(x, ship_row); // on the ship's row
@@ -54,27 +86,22 @@ void set_input_feed(InputFeed feed) {
 }
 
 void take_pass_input() {
-    if (input_feed)
+    if (input_feed) {
         input_feed(pass_input);
-    else
+    } else {
         read_devices(pass_input);
+        hold_back_the_return(pass_input);
+    }
     game_pointer_x = pass_input.mouse_x;
 }
 
-void read_input() {
-    if (pass_input.mouse_x != last_mouse_x) {
-        player_x = pass_input.mouse_x;
-        last_mouse_x = pass_input.mouse_x;
-    }
-    fire_held = (pass_input.mouse_b & 1) ? 1 : 0;
-    if (key_held(input_key_right) || joy_held(input_joy_right)) {
-        player_x = wrap_add(player_x, 2);
-        place_pointer(player_x);
-    }
-    if (key_held(input_key_left) || joy_held(input_joy_left)) {
-        player_x = wrap_sub(player_x, 2);
-        place_pointer(player_x);
-    }
-    if (key_held(input_key_space) || joy_held(input_joy_fire))
-        fire_held = 1;
+void ignore_the_return() {
+    held_back.grace_passes = return_grace_passes;
+    platform_position_mouse(game_pointer_x, ship_row);
+}
+
+void follow_ship_with_pointer() {
+    std::int32_t x = 0;
+    if (take_pointer_request(x))
+        place_pointer(x);
 }

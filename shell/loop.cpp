@@ -1,9 +1,9 @@
 // One pass of the main loop: the game's unit of time, every speed and timer counts passes. The
 // pass is a list of steps in a fixed order; the shell's own steps are in pass.cpp.
 #include "backgrounds/backgrounds.h"
+#include "platform/platform.h"
 #include "player/player.h"
 #include "screens/screens.h"
-#include "shell/platform.h"
 #include "shell/shell_local.h"
 #include "waves/waves.h"
 
@@ -39,6 +39,7 @@ void run_game_block() {
         update_shots();
         update_enemy_bullets();
         update_player();
+        follow_ship_with_pointer();
     } else if (drawn_pass()) {
         draw_game_over();
     }
@@ -64,6 +65,9 @@ bool run_pass() {
         run_game_block();
     if (warp > 0)
         step_warp();
+    // After the last life the screen says how to go on, beside the game's own page.
+    platform_show_hint(wave != title_wave && lives_lost == lives_per_game ? ScreenHint::game_over
+                                                                          : ScreenHint::none);
     if (drawn_pass())
         show_drawn_page();
     step_pacing();

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/platform.h"
 #include "shell/options.h"
-#include "shell/platform.h"
 #include "shell/recording.h"
 #include "shell/shell.h"
 
@@ -81,6 +81,8 @@ void run_main_loop() {
         }
         if (done.last)
             return;
+        if (pause_wanted())
+            pause_play();
     }
 }
 

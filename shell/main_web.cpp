@@ -1,24 +1,20 @@
 // The browser's entry point: start-up, then the page's animation frames run the passes that are
 // due on the pass clock through the one pass driver, and show the newest drawn page. A page has no
-// loop of its own: each frame returns to the browser.
+// loop of its own: each frame returns to the browser. What the page calls here is described in
+// platform/web/web.h, with the rest of what it calls.
 #include <allegro.h>
 #include <cstdio>
 #include <emscripten.h>
 #include <unistd.h>
-#include <vector>
 
-#include "shell/platform.h"
-#include "shell/platform_web.h"
+#include "platform/pass_clock.h"
+#include "platform/platform.h"
+#include "platform/web/web.h"
 #include "shell/recording.h"
 #include "shell/shell.h"
 
 namespace {
 
-// The real game's pass slot, in milliseconds.
-constexpr double pass_slot_ms = 1000.0 / 260.0;
-// Behind by more than this (a stalled page), the game does not race to catch up: those passes are
-// lost, and counted.
-constexpr double catch_up_limit_ms = 250.0;
 // A frame of a fast run (playback for the tests) runs passes for at most this long.
 constexpr double fast_frame_ms = 30.0;
 
@@ -27,30 +23,14 @@ LineFile trace_file;
 PassDriverSetup setup;
 bool started = false;
 bool ended = false;
+// Behind by more than a quarter of a second (a stalled page), the game does not race to catch up:
+// those passes are lost, and counted.
+PassClock pass_clock{250000000};
 bool clock_restart = true;
-double next_pass_due = 0;
 std::int64_t passes_run = 0;
-std::int64_t passes_lost = 0;
 
-std::vector<std::uint8_t> picture(640 * 480 * 4, 0);
-bool picture_fresh = false;
-
-// The page through the palette, with the library's own widening of its 6-bit values.
-void take_picture(BITMAP* page) {
-    PALETTE palette;
-    get_palette(palette);
-    std::uint32_t colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = static_cast<std::uint32_t>(_rgb_scale_6[palette[i].r]) |
-                     static_cast<std::uint32_t>(_rgb_scale_6[palette[i].g]) << 8 |
-                     static_cast<std::uint32_t>(_rgb_scale_6[palette[i].b]) << 16 | 0xff000000u;
-    std::uint32_t* to = reinterpret_cast<std::uint32_t*>(picture.data());
-    for (int y = 0; y < 480; ++y) {
-        const unsigned char* from = page->line[y];
-        for (int x = 0; x < 640; ++x)
-            *to++ = colours[from[x]];
-    }
-    picture_fresh = true;
+std::int64_t page_clock_ns(double now_ms) {
+    return static_cast<std::int64_t>(now_ms * 1e6);
 }
 
 // Runs one pass; false once the run has ended.
@@ -69,18 +49,15 @@ bool run_one_pass() {
 }
 
 void run_due_passes(double now_ms) {
+    const std::int64_t now = page_clock_ns(now_ms);
     if (clock_restart) {
-        next_pass_due = now_ms;
+        restart_pass_clock(pass_clock, now);
         clock_restart = false;
     }
-    if (now_ms - next_pass_due > catch_up_limit_ms) {
-        passes_lost += static_cast<std::int64_t>((now_ms - next_pass_due) / pass_slot_ms);
-        next_pass_due = now_ms;
-    }
-    while (next_pass_due <= now_ms && !ended && !web_waiting_for_key()) {
-        next_pass_due += pass_slot_ms;
+    while (!ended && !web_waiting_for_key() && pass_due(pass_clock, now)) {
+        take_pass(pass_clock);
         // Only the frame's last pass draws the picture.
-        web_set_page_may_show(next_pass_due > now_ms);
+        web_set_page_may_show(page_will_show(pass_clock, now));
         run_one_pass();
     }
     web_set_page_may_show(true);
@@ -132,19 +109,8 @@ int snoff_frame(double now_ms, int fast) {
         run_fast_passes();
     else
         run_due_passes(now_ms);
-    if (BITMAP* page = web_take_shown_page())
-        take_picture(page);
+    web_update_picture();
     return ended ? 1 : 0;
-}
-
-std::uint8_t* snoff_screen() {
-    return picture.data();
-}
-
-int snoff_screen_fresh() {
-    const bool fresh = picture_fresh;
-    picture_fresh = false;
-    return fresh ? 1 : 0;
 }
 
 void snoff_restart_clock() {
@@ -156,5 +122,5 @@ double snoff_pass() {
 }
 
 double snoff_passes_lost() {
-    return static_cast<double>(passes_lost);
+    return static_cast<double>(pass_clock.lost);
 }

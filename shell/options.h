@@ -8,16 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class DisplayMode { window, fullscreen };
-
-// How a finished page reaches the screen. What the command line leaves unset comes from the
-// player's remembered choice, then from the desktop.
-struct DisplayOptions {
-    // The window's whole-number scale, each page pixel an NxN block; 0 picks the largest that
-    // fits the desktop.
-    std::int32_t scale = 0;
-    std::optional<DisplayMode> mode;
-};
+#include "platform/platform.h"
 
 struct GameOptions {
     bool help = false;
@@ -35,9 +26,9 @@ struct GameOptions {
 
 // What parsing the command line decided.
 struct OptionsResult {
-    // 0 to go on; otherwise the exit status, after the message has been written.
+    // 0 to go on; otherwise the status the program ends with.
     int exit_status = 0;
-    // The one-line error for bad usage (written by the caller to stderr), else empty.
+    // The one-line error for bad usage, for the caller to write to stderr; else empty.
     std::string error;
 };
 

@@ -1,6 +1,6 @@
 // The panic key: a full-screen picture of "work" and silence until any key is pressed.
 #include "assets/assets.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 void panic_screen() {

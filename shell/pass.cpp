@@ -1,7 +1,7 @@
 // The pass state and the shell's steps that advance it: the frame skip, the pass counters, the
 // slowdown clears, the page flip, the pacing regulators and the timer callback.
 #include "common/common.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 #include "shell/shell_local.h"
 
 BITMAP* pages[2] = {nullptr, nullptr};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/echo.h"
 #include "shell/pass.h"
 
 // ---- Scripts: one directive a line, "N field=value ...", meaning "from pass N on"
@@ -29,8 +30,6 @@ struct ScriptLine {
 // as they are played, so a recording of any length costs a few KiB. An hour of play is at most
 // about 15 MiB; the bound keeps a device or an endless file from being read for ever.
 inline constexpr std::size_t script_file_limit = 64u << 20;
-// File names echoed in messages are cut after this many characters.
-inline constexpr std::size_t path_echo_limit = 200;
 // A field=value longer than this is malformed: no field of the format needs a hundredth of it, and
 // it bounds what a line holds in memory.
 inline constexpr std::size_t script_word_limit = 1024;
@@ -96,10 +95,6 @@ bool read_script_file(const std::string& path, Script& script, std::string& erro
 // one-line message naming `name` (as given: the caller makes it safe to echo) and the line number.
 bool parse_script(const std::string& text, const std::string& name, Script& script,
                   std::string& error);
-
-// Text from a script or the command line made safe to echo in a message: bytes outside printable
-// ASCII shown as \xNN (no escape sequence reaches the terminal), and cut after `limit` characters.
-std::string echo_text(const std::string& text, std::size_t limit = 40);
 
 // A plain decimal integer that fits in 32 bits: digits with an optional leading minus.
 bool parse_plain_int(const std::string& text, std::int32_t& value);

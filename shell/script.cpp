@@ -135,25 +135,6 @@ bool check_script(Script& script, std::string& error) {
 
 } // namespace
 
-std::string echo_text(const std::string& text, std::size_t limit) {
-    static const char hex[] = "0123456789abcdef";
-    std::string shown;
-    std::size_t count = 0;
-    for (char c : text) {
-        if (count++ == limit)
-            return shown + "...";
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 15];
-        }
-    }
-    return shown;
-}
-
 bool parse_plain_int(const std::string& text, std::int32_t& value) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';

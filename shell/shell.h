@@ -9,8 +9,6 @@
 // ---- Input
 // ---------------------------------------------------------------------------------------
 
-// The pointer's x at the last read at which it had moved.
-extern std::int32_t last_mouse_x;
 // The pointer's x where the game last found it or put it: where it stays unless the player moves
 // it. A recording notes the pointer only when a pass finds it elsewhere.
 extern std::int32_t game_pointer_x;
@@ -34,7 +32,13 @@ bool run_pass();
 void timer_tick();
 // Takes the snapshot of this pass's input, from the devices or the input feed.
 void take_pass_input();
-// Steers the ship and sets the fire flag from the pass's input.
-void read_input();
+// Play goes on after a pause: the input of the focus's return is not taken as play.
+void ignore_the_return();
+// The pointer goes where the ship's input step asked for it, if it did.
+void follow_ship_with_pointer();
 // Shows the panic picture and waits for a key.
 void panic_screen();
+// Whether play is to pause now: in play (not on the title), the window without the focus.
+bool pause_wanted();
+// Pauses until the window has the focus again (or the game is asked to end).
+void pause_play();

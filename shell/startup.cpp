@@ -5,8 +5,8 @@
 
 #include "assets/assets.h"
 #include "backgrounds/backgrounds.h"
+#include "platform/platform.h"
 #include "screens/screens.h"
-#include "shell/platform.h"
 #include "shell/shell.h"
 #include "waves/waves.h"
 

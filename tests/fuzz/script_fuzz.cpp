@@ -3,6 +3,7 @@
 // tool's --script), which must agree to the letter; a script taken must read again the same.
 #include <string>
 
+#include "common/echo.h"
 #include "shell/recording.h"
 #include "tests/fuzz/fuzz_support.h"
 

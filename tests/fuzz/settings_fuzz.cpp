@@ -8,7 +8,7 @@
 
 #include "assets/assets_local.h"
 #include "common/setting_file.h"
-#include "shell/display.h"
+#include "platform/display.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

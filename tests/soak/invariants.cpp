@@ -10,9 +10,9 @@
 #include "assets/assets.h"
 #include "backgrounds/backgrounds.h"
 #include "common/common.h"
+#include "platform/headless/platform_headless.h"
 #include "player/player.h"
 #include "screens/screens.h"
-#include "shell/platform_headless.h"
 #include "shell/shell.h"
 #include "tests/soak/page_watch.h"
 

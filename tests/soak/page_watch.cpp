@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "assets/assets.h"
-#include "shell/platform_headless.h"
+#include "platform/headless/platform_headless.h"
 #include "shell/shell.h"
 
 PageWatch page_watch;

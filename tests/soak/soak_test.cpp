@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "backgrounds/backgrounds.h"
+#include "platform/headless/platform_headless.h"
 #include "player/player.h"
 #include "screens/screens.h"
-#include "shell/platform_headless.h"
 #include "shell/shell.h"
 #include "tests/soak/invariants.h"
 #include "tests/soak/page_watch.h"

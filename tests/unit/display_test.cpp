@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "shell/display.h"
+#include "platform/display.h"
 #include "temp_dir.h"
 
 namespace {

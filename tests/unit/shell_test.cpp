@@ -61,6 +61,7 @@ TEST_F(ShellTest, MouseKeysAndStickSteerTogether) {
         joy[0].stick[0].axis[0].d2 = c.stick_right;
         take_pass_input();
         read_input();
+        follow_ship_with_pointer();
         EXPECT_EQ(player_x, c.x_after) << c.name;
         EXPECT_EQ(mouse_x, c.pointer_after) << c.name;
     }
@@ -70,6 +71,7 @@ TEST_F(ShellTest, PointerFollowsTheShipAfterKeySteering) {
     key[KEY_RIGHT] = 1;
     take_pass_input();
     read_input();
+    follow_ship_with_pointer();
     EXPECT_EQ(player_x, 322);
     key[KEY_RIGHT] = 0;
     player_x = 500; // whatever happened to the ship since, the pointer's new x wins once
@@ -95,6 +97,74 @@ TEST_F(ShellTest, FireComesFromTheLeftButtonSpaceOrStick) {
         read_input();
         EXPECT_EQ(fire_held, c.fire) << c.mouse_button << c.space << c.stick;
     }
+}
+
+// After a pause, the click that gave the focus back and the pointer's place then are not play:
+// the ship neither fires nor jumps, until the button is let go and the pointer moves again.
+TEST_F(ShellTest, TheInputOfTheFocusReturnIsNotTakenAsPlay) {
+    mouse_x = 300;
+    take_pass_input();
+    ignore_the_return();
+    EXPECT_EQ(mouse_x, 300) << "the pointer is put back under the ship";
+    struct Step {
+        const char* what;
+        int button;
+        int pointer;
+        bool space, esc;
+        int taken_button, taken_pointer;
+        bool taken_space, taken_esc;
+    };
+    const Step steps[] = {
+        {"the click, elsewhere", 1, 555, false, false, 0, 300, false, false},
+        {"still held", 1, 555, false, false, 0, 300, false, false},
+        {"a key that switched back", 1, 555, true, false, 0, 300, false, false},
+        {"Esc always ends the game", 0, 555, false, true, 0, 300, false, true},
+        {"let go, pressed again in the grace", 1, 555, false, false, 0, 300, false, false},
+    };
+    for (const Step& step : steps) {
+        mouse_b = step.button;
+        mouse_x = step.pointer;
+        key[KEY_SPACE] = step.space;
+        key[KEY_ESC] = step.esc;
+        take_pass_input();
+        EXPECT_EQ(pass_input.mouse_b, step.taken_button) << step.what;
+        EXPECT_EQ(pass_input.mouse_x, step.taken_pointer) << step.what;
+        EXPECT_EQ(key_held(input_key_space), step.taken_space) << step.what;
+        EXPECT_EQ(key_held(input_key_esc), step.taken_esc) << step.what;
+    }
+    key[KEY_ESC] = 0;
+    // The rest of the grace, the button held all along: then the pointer is under the ship.
+    for (int pass = 0; pass < 100; ++pass)
+        take_pass_input();
+    EXPECT_EQ(pass_input.mouse_b, 0) << "held since the return";
+    EXPECT_EQ(mouse_x, 300);
+    mouse_x = 400;
+    mouse_b = 0;
+    take_pass_input();
+    mouse_b = 1;
+    take_pass_input();
+    EXPECT_EQ(pass_input.mouse_x, 400) << "a move after the grace steers";
+    EXPECT_EQ(pass_input.mouse_b, 1) << "a new press after the grace fires";
+    release_all_input();
+    take_pass_input();
+}
+
+TEST_F(ShellTest, TheScreenSaysHowToGoOnOnlyAfterTheLastLife) {
+    struct Case {
+        std::int32_t wave, lives_lost;
+        ScreenHint hint;
+    };
+    const Case cases[] = {{title_wave, 0, ScreenHint::none},
+                          {3, 5, ScreenHint::none},
+                          {3, lives_per_game, ScreenHint::game_over}};
+    for (const Case& c : cases) {
+        play_under_the_banner();
+        wave = last_wave = c.wave;
+        lives_lost = c.lives_lost;
+        run_pass();
+        EXPECT_EQ(headless_record.hint, c.hint) << c.wave << " " << c.lives_lost;
+    }
+    lives_lost = 0;
 }
 
 TEST_F(ShellTest, FunctionKeysDoNothingOnTheTitleScreen) {

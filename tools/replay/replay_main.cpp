@@ -15,7 +15,7 @@
 #include "assets/assets.h"
 #include "common/setting_file.h"
 #include "common/system_io.h"
-#include "shell/platform_headless.h"
+#include "platform/headless/platform_headless.h"
 #include "shell/recording.h"
 #include "shell/shell.h"
 #include "waves/path_tables.h"

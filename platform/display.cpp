@@ -1,0 +1,293 @@
+// Where the page goes on the screen and the pointer's way between the two; the page's colours
+// and its scaled copy for a true-colour screen.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display.h"
+
+std::int32_t largest_window_scale(std::int32_t desk_w, std::int32_t desk_h) {
+    const std::int32_t by_width = (desk_w - window_room_w) / page_w;
+    const std::int32_t by_height = (desk_h - window_room_h) / page_h;
+    return std::max<std::int32_t>(1, std::min(by_width, by_height));
+}
+
+DisplayGeometry window_geometry(std::int32_t scale) {
+    return {page_w * scale, page_h * scale, 0, 0, scale};
+}
+
+DisplayGeometry fullscreen_geometry(std::int32_t desk_w, std::int32_t desk_h) {
+    const std::int32_t scale =
+        std::max<std::int32_t>(1, std::min(desk_w / page_w, desk_h / page_h));
+    // A desktop smaller than the page still gets the whole page.
+    const std::int32_t w = std::max(desk_w, page_w * scale);
+    const std::int32_t h = std::max(desk_h, page_h * scale);
+    return {w, h, (w - page_w * scale) / 2, (h - page_h * scale) / 2, scale};
+}
+
+std::int32_t screen_to_page(std::int32_t screen, std::int32_t origin, std::int32_t scale) {
+    const std::int32_t offset = screen - origin;
+    return offset >= 0 ? offset / scale : -((scale - 1 - offset) / scale);
+}
+
+std::int32_t page_to_screen(std::int32_t page, std::int32_t origin, std::int32_t scale) {
+    return origin + page * scale + scale / 2;
+}
+
+void palette_to_screen_colours(const RGB* palette, ScreenColours& colours, ColourWidening widening,
+                               PixelLayout layout) {
+    const auto widen = [widening](unsigned char v) {
+        if (widening == ColourWidening::library_pictures)
+            return static_cast<std::uint32_t>(_rgb_scale_6[v & 63]);
+        return static_cast<std::uint32_t>((v << 2) | (v >> 4));
+    };
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const RGB& c = palette[i];
+        const std::uint32_t r = widen(c.r);
+        const std::uint32_t g = widen(c.g);
+        const std::uint32_t b = widen(c.b);
+        // R, G, B, A bytes in memory are a little-endian 0xAABBGGRR.
+        colours[i] = layout == PixelLayout::xrgb ? (r << 16) | (g << 8) | b
+                                                 : 0xff000000u | (b << 16) | (g << 8) | r;
+    }
+}
+
+namespace {
+
+// Page pixels [from_x, to_x) of one row, each a scale x scale block, into the picture's rows
+// starting at `first_row`.
+void scale_span_into(const unsigned char* from, const ScreenColours& colours, std::int32_t scale,
+                     unsigned char* first_row, std::size_t pitch, std::int32_t from_x,
+                     std::int32_t to_x) {
+    std::uint32_t* to = reinterpret_cast<std::uint32_t*>(first_row) + from_x * scale;
+    if (scale == 1) {
+        for (std::int32_t x = from_x; x < to_x; ++x)
+            *to++ = colours[from[x]];
+        return;
+    }
+    for (std::int32_t x = from_x; x < to_x; ++x) {
+        const std::uint32_t colour = colours[from[x]];
+        for (std::int32_t k = 0; k < scale; ++k)
+            *to++ = colour;
+    }
+    // The other rows of the block repeat the first.
+    const std::size_t offset = sizeof(std::uint32_t) * static_cast<std::size_t>(from_x * scale);
+    const std::size_t bytes =
+        sizeof(std::uint32_t) * static_cast<std::size_t>((to_x - from_x) * scale);
+    for (std::int32_t k = 1; k < scale; ++k)
+        std::memcpy(first_row + static_cast<std::size_t>(k) * pitch + offset, first_row + offset,
+                    bytes);
+}
+
+// Rows are compared eight pixels at a time: most of a changed row is not.
+constexpr std::int32_t group = 8;
+static_assert(page_w % group == 0);
+
+bool same_group(const unsigned char* a, const unsigned char* b) {
+    std::uint64_t u;
+    std::uint64_t v;
+    std::memcpy(&u, a, sizeof u);
+    std::memcpy(&v, b, sizeof v);
+    return u == v;
+}
+
+} // namespace
+
+void scale_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t scale,
+                     unsigned char* top_left, std::size_t pitch) {
+    for (std::int32_t y = 0; y < page_h; ++y)
+        scale_span_into(page->line[y], colours, scale,
+                        top_left + static_cast<std::size_t>(y * scale) * pitch, pitch, 0, page_w);
+}
+
+void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t scale,
+                      unsigned char* top_left, std::size_t pitch, ShownPage& shown,
+                      std::vector<PageRect>& changed) {
+    changed.clear();
+    if (!shown.valid || shown.colours != colours) {
+        scale_page_into(page, colours, scale, top_left, pitch);
+        for (std::int32_t y = 0; y < page_h; ++y)
+            std::memcpy(&shown.pixels[static_cast<std::size_t>(y * page_w)], page->line[y], page_w);
+        shown.colours = colours;
+        shown.valid = true;
+        changed.push_back({0, 0, page_w, page_h});
+        return;
+    }
+    bool in_run = false;
+    PageRect run;
+    for (std::int32_t y = 0; y < page_h; ++y) {
+        unsigned char* was = &shown.pixels[static_cast<std::size_t>(y * page_w)];
+        const unsigned char* now = page->line[y];
+        // Most rows have not changed: one fast comparison of the whole row passes them by.
+        if (std::memcmp(was, now, page_w) == 0) {
+            if (in_run)
+                changed.push_back(run);
+            in_run = false;
+            continue;
+        }
+        // Only the groups of pixels that changed are drawn; the row's span runs from the first
+        // to the end of the last.
+        std::int32_t from_x = page_w;
+        std::int32_t to_x = 0;
+        unsigned char* first_row = top_left + static_cast<std::size_t>(y * scale) * pitch;
+        for (std::int32_t x = 0; x < page_w; x += group) {
+            if (same_group(was + x, now + x))
+                continue;
+            scale_span_into(now, colours, scale, first_row, pitch, x, x + group);
+            std::memcpy(was + x, now + x, group);
+            from_x = std::min(from_x, x);
+            to_x = x + group;
+        }
+        if (!in_run) {
+            run = {from_x, y, to_x - from_x, 1};
+            in_run = true;
+            continue;
+        }
+        const std::int32_t left = std::min(run.x, from_x);
+        const std::int32_t right = std::max(run.x + run.w, to_x);
+        run = {left, run.y, right - left, run.h + 1};
+    }
+    if (in_run)
+        changed.push_back(run);
+}
+
+namespace {
+
+unsigned char nearest_colour(const RGB* palette, int r, int g, int b) {
+    int best = 0;
+    int best_distance = 1 << 30;
+    for (int i = 0; i < 256; ++i) {
+        const int dr = palette[i].r - r;
+        const int dg = palette[i].g - g;
+        const int db = palette[i].b - b;
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return static_cast<unsigned char>(best);
+}
+
+// `text` in the library's 8x8 font, each of its pixels a `magnify` x `magnify` block, centred on
+// `centre_x` with its top at `top`, on a black band a little wider and taller than the text.
+void draw_large_text(BITMAP* out, const char* text, int centre_x, int top, int magnify,
+                     int colour) {
+    const int w = text_length(font, text);
+    const int h = text_height(font);
+    BITMAP* small = create_bitmap_ex(8, w, h);
+    if (!small)
+        return;
+    clear_bitmap(small);
+    textout_ex(small, font, text, 0, 0, colour, -1);
+    const int big_w = w * magnify;
+    const int big_h = h * magnify;
+    const int left = centre_x - big_w / 2;
+    rectfill(out, left - magnify * 2, top - magnify, left + big_w + magnify * 2 - 1,
+             top + big_h + magnify - 1, 0);
+    stretch_sprite(out, small, left, top, big_w, big_h);
+    destroy_bitmap(small);
+}
+
+// The brightest colour of the palette in use, for text.
+int white_of(const RGB* palette) {
+    return nearest_colour(palette, 63, 63, 63);
+}
+
+} // namespace
+
+void draw_paused_screen(BITMAP* shown, BITMAP* out) {
+    // Each colour at half its brightness, as near as the palette has it (colour 0, black, too,
+    // which the library's own nearest-colour search leaves out).
+    PALETTE palette;
+    get_palette(palette);
+    unsigned char dim[256];
+    for (int i = 0; i < 256; ++i)
+        dim[i] = nearest_colour(palette, palette[i].r / 2, palette[i].g / 2, palette[i].b / 2);
+    for (int y = 0; y < page_h; ++y)
+        for (int x = 0; x < page_w; ++x)
+            out->line[y][x] = dim[shown->line[y][x]];
+    set_clip_rect(out, 0, 0, page_w - 1, page_h - 1);
+    const int white = white_of(palette);
+    draw_large_text(out, "PAUSED", page_w / 2, 180, 6, white);
+    draw_large_text(out, "Click the window to go on", page_w / 2, 260, 2, white);
+}
+
+void draw_game_over_hint(BITMAP* shown, BITMAP* out) {
+    blit(shown, out, 0, 0, 0, 0, page_w, page_h);
+    set_clip_rect(out, 0, 0, page_w - 1, page_h - 1);
+    PALETTE palette;
+    get_palette(palette);
+    draw_large_text(out, "F4: new game    Esc: quit", page_w / 2, 400, 2, white_of(palette));
+}
+
+void scale_page(BITMAP* page, const ScreenColours& colours, std::int32_t scale, BITMAP* out) {
+    const std::size_t pitch = static_cast<std::size_t>(out->line[1] - out->line[0]);
+    scale_page_into(page, colours, scale, out->line[0], pitch);
+}
+
+namespace {
+
+const char* mode_name(DisplayMode m) {
+    return m == DisplayMode::fullscreen ? "fullscreen" : "window";
+}
+
+} // namespace
+
+DisplayMode starting_display_mode(const DisplayOptions& asked, const std::string& setting_path) {
+    if (asked.mode)
+        return *asked.mode;
+    if (setting_path.empty())
+        return DisplayMode::window;
+    std::optional<DisplayMode> remembered;
+    std::string error;
+    // A damaged file costs the player only the remembered choice, never the game.
+    if (!read_display_setting(setting_path, remembered, error))
+        std::fprintf(stderr, "snoff: ignoring the display choice: %s\n", error.c_str());
+    return remembered.value_or(DisplayMode::window);
+}
+
+std::int32_t chosen_window_scale(std::int32_t asked, std::int32_t desk_w, std::int32_t desk_h) {
+    const std::int32_t fits = largest_window_scale(desk_w, desk_h);
+    if (asked <= 0)
+        return fits;
+    if (asked <= fits)
+        return asked;
+    std::fprintf(stderr, "snoff: --scale %d does not fit the %dx%d desktop; using %d\n",
+                 static_cast<int>(asked), static_cast<int>(desk_w), static_cast<int>(desk_h),
+                 static_cast<int>(fits));
+    return fits;
+}
+
+bool open_first_mode(DisplayMode wanted, bool (*open)(DisplayMode)) {
+    if (open(wanted))
+        return true;
+    if (wanted != DisplayMode::fullscreen)
+        return false;
+    std::fprintf(stderr, "snoff: cannot fill the desktop (%s); playing in a window\n",
+                 allegro_error);
+    return open(DisplayMode::window);
+}
+
+void switch_display_mode(DisplayMode from, bool (*open)(DisplayMode),
+                         const std::string& setting_path) {
+    const DisplayMode to =
+        from == DisplayMode::window ? DisplayMode::fullscreen : DisplayMode::window;
+    if (open(to)) {
+        // A choice that cannot be kept costs the next run only the choice.
+        std::string error;
+        if (!setting_path.empty() && !write_display_setting(setting_path, to, error))
+            std::fprintf(stderr, "snoff: cannot remember the display choice: %s\n", error.c_str());
+        return;
+    }
+    const std::string reason = allegro_error;
+    // The mode the game was in opened before: back to it, or there is no screen left.
+    if (!open(from)) {
+        allegro_exit();
+        std::fprintf(stderr, "snoff: no screen left after failing to switch to %s: %s\n",
+                     mode_name(to), reason.c_str());
+        std::exit(1);
+    }
+    std::fprintf(stderr, "snoff: cannot switch to %s: %s\n", mode_name(to), reason.c_str());
+}
