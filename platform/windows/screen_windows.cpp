@@ -2,6 +2,7 @@
 // page's copy to them (only the rows that changed), the window's icons, the screen's refresh
 // rate, and the remembered choice's place under %APPDATA%. The window and fullscreen rules
 // shared with X11 are in platform/desktop/screen.cpp.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -72,33 +73,32 @@ void give_window_its_icons() {
     }
 }
 
-// The runs of rows of the 8-bit `page` that differ from what the screen shows, copied to it.
+// The rows of the 8-bit `page` from the first that differs from what the screen shows to the
+// last, copied to it in one band. Each band the library sends to the window is one conversion
+// and one copy of Windows' own, whose fixed cost outweighs its rows: under wine a copy of every
+// run of changed rows cost four times the passes of the whole page's.
 void copy_changed_rows(BITMAP* page, const DisplayGeometry& g) {
-    const std::int32_t s = g.scale;
-    const auto send = [&](int top, int rows) {
-        if (s == 1)
-            blit(page, screen, 0, top, g.x, g.y + top, page_w, rows);
-        else
-            stretch_blit(page, screen, 0, top, page_w, rows, g.x, g.y + top * s, page_w * s,
-                         rows * s);
-    };
-    int run_top = -1;
-    for (int y = 0; y <= page_h; ++y) {
-        bool changed = false;
-        if (y < page_h) {
-            unsigned char* shown = &screen_shows[static_cast<std::size_t>(y * page_w)];
-            changed = !screen_shows_valid || std::memcmp(shown, page->line[y], page_w) != 0;
-            if (changed)
-                std::memcpy(shown, page->line[y], page_w);
-        }
-        if (changed && run_top < 0)
-            run_top = y;
-        if (!changed && run_top >= 0) {
-            send(run_top, y - run_top);
-            run_top = -1;
-        }
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < page_h; ++y) {
+        unsigned char* shown = &screen_shows[static_cast<std::size_t>(y * page_w)];
+        if (screen_shows_valid && std::memcmp(shown, page->line[y], page_w) == 0)
+            continue;
+        std::memcpy(shown, page->line[y], page_w);
+        if (first < 0)
+            first = y;
+        last = y;
     }
     screen_shows_valid = true;
+    if (first < 0)
+        return;
+    const int rows = last - first + 1;
+    const std::int32_t s = g.scale;
+    if (s == 1)
+        blit(page, screen, 0, first, g.x, g.y + first, page_w, rows);
+    else
+        stretch_blit(page, screen, 0, first, page_w, rows, g.x, g.y + first * s, page_w * s,
+                     rows * s);
 }
 
 } // namespace
@@ -172,8 +172,19 @@ bool system_copy_page(BITMAP* page, const DisplayGeometry& g, const ScreenColour
     const std::int32_t s = g.scale;
     const std::size_t pitch = static_cast<std::size_t>(scaled_page->line[1] - scaled_page->line[0]);
     update_page_into(page, colours, s, scaled_page->line[0], pitch, scaled_shows, changed_rects);
-    for (const PageRect& r : changed_rects)
-        blit(scaled_page, screen, r.x * s, r.y * s, g.x + r.x * s, g.y + r.y * s, r.w * s, r.h * s);
+    if (changed_rects.empty())
+        return true;
+    // One band around every changed rectangle, as at 1x.
+    std::int32_t left = page_w;
+    std::int32_t right = 0;
+    for (const PageRect& r : changed_rects) {
+        left = std::min(left, r.x);
+        right = std::max(right, r.x + r.w);
+    }
+    const std::int32_t top = changed_rects.front().y;
+    const std::int32_t bottom = changed_rects.back().y + changed_rects.back().h;
+    blit(scaled_page, screen, left * s, top * s, g.x + left * s, g.y + top * s, (right - left) * s,
+         (bottom - top) * s);
     return true;
 }
 
