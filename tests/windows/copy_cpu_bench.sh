@@ -5,14 +5,15 @@
 # played back: the long play's first passes, through the tile floor and the point clouds), and
 # reads the CPU time of the game, of wine's server and of the X server over the same seconds.
 # Prints one line a run and each build's median. Wine's prefix: the cache's, as the checks use.
-# Usage: copy_cpu_bench.sh LINUX_BUILD_DIR BEFORE_FOLDER AFTER_FOLDER [ROUNDS] [SECONDS]
+# Usage: copy_cpu_bench.sh BEFORE_FOLDER AFTER_FOLDER [ROUNDS] [SECONDS]
 #   (each folder an unzipped snoff-*-win64 with its snoff.exe)
 set -eu
-linux=$(cd "$1" && pwd)
-before=$(cd "$2" && pwd)
-after=$(cd "$3" && pwd)
-rounds=${4:-3}
-seconds=${5:-20}
+# shellcheck disable=SC2034 # read through eval, by name
+before=$(cd "$1" && pwd)
+# shellcheck disable=SC2034
+after=$(cd "$2" && pwd)
+rounds=${3:-3}
+seconds=${4:-20}
 source=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${SNOFF_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/snoff}
 export WINEPREFIX="$cache/wine" WINEDEBUG=-all

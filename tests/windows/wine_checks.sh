@@ -519,7 +519,7 @@ check_fullscreen() {
     sleep 0.5
     press space
     sleep 1
-    for switch in 1 2; do
+    for _ in 1 2; do
         xdotool windowactivate --sync "$(game_window)" 2>/dev/null || true
         press F11
         sleep 4
@@ -575,7 +575,8 @@ check_force() {
             record) made=$(grep -c '^# snoff .* recording' "$out" || true) ;;
             trace) made=$(grep -c '^pass=1 ' "$out" || true) ;;
             esac
-            if [ "$made" -eq 1 ] && ! grep -qx old "$out" && [ -z "$(ls "$work/force" | grep '\.new-' || true)" ]; then
+            left=$(find "$work/force" -name '*.new-*')
+            if [ "$made" -eq 1 ] && ! grep -qx old "$out" && [ -z "$left" ]; then
                 pass "force: --$option $case: status 0, the file holds the game's $option"
             else
                 fail "force: --$option $case: the file holds $(head -c 60 "$out")"
