@@ -109,7 +109,7 @@ check_replays() {
         # shellcheck disable=SC2086 # the case's options are words
         (cd "$linux" && ./snoff-replay --script "$script" $args >"$work/linux.trace")
         # shellcheck disable=SC2086
-        (cd "$game" && wine snoff-replay.exe --script "$script" $args >"$work/wine.trace" 2>/dev/null)
+        (cd "$game" && wine tools/snoff-replay.exe --script "$script" $args >"$work/wine.trace" 2>/dev/null)
         if cmp -s "$work/linux.trace" "$work/wine.trace"; then
             pass "replay $case_name ($(wc -l <"$work/wine.trace") lines)"
         else
