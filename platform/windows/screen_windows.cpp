@@ -188,5 +188,11 @@ bool system_copy_page(BITMAP* page, const DisplayGeometry& g, const ScreenColour
     return true;
 }
 
-// Windows tells of a destroyed window through the library's own window procedure.
-void system_check_window() {}
+// Windows tells of a destroyed window through the library's own window procedure. While the game
+// waits (paused, or for a key), the window is painted again now and then from the library's
+// picture of it: a copy made just as the window lost the focus can be lost on the way (under
+// wine the paused screen was, one time in a few), and nothing else would send it again.
+void system_check_window() {
+    if (const HWND window = win_get_window())
+        InvalidateRect(window, nullptr, FALSE);
+}
