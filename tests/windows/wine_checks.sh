@@ -611,6 +611,15 @@ check_names() {
     else
         fail "names: status $status; the trace $(cmp "$work/names.linux" "$trace" 2>&1 | head -n 1)"
     fi
+    # A message names a Windows path as Windows shows it: backslashes and characters as they are.
+    missing='Z:\nowhere\名前\録画.rec'
+    (cd "$game" && LC_ALL=C.UTF-8 wine snoff.exe --playback "$missing" >/dev/null 2>"$work/err") &
+    if status_of $! 60; then status=0; else status=$?; fi
+    if [ "$status" -ne 0 ] && tr -d '\r' <"$work/err" | grep -qF "$missing:"; then
+        pass "names: a message shows the path Z:(backslash)nowhere(backslash)名前(backslash)録画.rec as it is"
+    else
+        fail "names: status $status, said: $(tr -d '\r' <"$work/err" | grep -v '^ALSA' | head -n 2)"
+    fi
 }
 
 # snoff.cfg as Notepad may save it (a byte order mark, CRLF line ends): the game reads its data
