@@ -73,6 +73,7 @@ set(SNOFF_X11_SOURCES
 # Windows takes too).
 set(SNOFF_WINDOWS_SOURCES
     platform/desktop/devices.cpp
+    platform/desktop/pacing.cpp
     platform/desktop/patch_set.cpp
     platform/desktop/screen.cpp
     platform/windows/data_trial.cpp

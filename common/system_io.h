@@ -43,13 +43,22 @@
 #define ELOOP 114
 #endif
 
+// Paths are UTF-8 (the programs' manifest makes it Windows' code page for them) and may be
+// longer than the 260 characters of Windows' old limit: the calls below take them through
+// Windows' wide calls. open() is the game's own there (system_io.cpp; the C library names its
+// own _open only): a file is opened as POSIX opens it, so that it can be renamed or deleted
+// while open (a new file goes over an old one) and a folder opens for reading, where Windows'
+// C library would refuse it as "Permission denied".
+// Windows' C library takes every file it has open for a regular one, folders too.
+int fstat_telling_folders(int fd, struct stat* info);
+#undef fstat
+#define fstat fstat_telling_folders
 // A folder's mode is the Windows account's business.
+int mkdir_path(const char* path);
 inline int mkdir(const char* path, int) {
-    return _mkdir(path);
+    return mkdir_path(path);
 }
-inline int lstat(const char* path, struct stat* info) {
-    return stat(path, info);
-}
+int lstat(const char* path, struct stat* info);
 inline int fsync(int fd) {
     return _commit(fd);
 }
@@ -87,3 +96,6 @@ inline int fcntl(int, int, int = 0) {
 
 // Renames `from` over `to`, replacing a file there whole (std::rename does not on Windows).
 int rename_over(const char* from, const char* to);
+
+// The folders of a path end at a slash, and on Windows at a backslash too.
+bool is_path_separator(char c);

@@ -3,6 +3,8 @@
 //   snoff-icon SIZE OUT.png           the desktop icon of SIZE x SIZE pixels
 //   snoff-icon --window-source OUT    the icons the game's window carries, as a source file: the
 //                                     sizes of _NET_WM_ICON and the old-style (XPM) icon
+//   snoff-icon --ico OUT.ico          the Windows program's icon: every size Windows shows, in one
+//                                     file
 #include <allegro.h>
 #include <cerrno>
 #include <cstdint>
@@ -22,6 +24,8 @@ constexpr int sprite_size = 32;
 constexpr int window_sizes[] = {16, 32, 48, 64, 128};
 // The old-style icon: window managers that read it show it small.
 constexpr int xpm_size = 48;
+// What Explorer, the taskbar, Alt+Tab and the window's corner take, at 100% to 200% and larger.
+constexpr int ico_sizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // The ship drawn for size x size pixels, as palette indices (0 see-through).
 BITMAP* draw_icon(int size) {
@@ -118,11 +122,75 @@ bool write_window_source(const std::string& path, const PALETTE pal) {
     return std::fclose(f) == 0;
 }
 
+void put_le(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// One image of an .ico: a 32-bit bitmap with its alpha (rows bottom up, blue, green, red, alpha),
+// the double height that says so, and the 1-bit see-through mask older Windows reads.
+std::vector<unsigned char> ico_image(int size, const PALETTE pal) {
+    BITMAP* icon = draw_icon(size);
+    std::vector<unsigned char> out;
+    const int mask_row = (size + 31) / 32 * 4;
+    put_le(out, 40, 4);       // the header's size
+    put_le(out, size, 4);     // width
+    put_le(out, size * 2, 4); // height: the picture and its mask
+    put_le(out, 1, 2);        // planes
+    put_le(out, 32, 2);       // bits a pixel
+    put_le(out, 0, 4);        // no compression
+    put_le(out, static_cast<std::uint32_t>(size * size * 4 + size * mask_row), 4);
+    for (int i = 0; i < 4; ++i)
+        put_le(out, 0, 4); // resolution, colours used and important
+    for (int y = size - 1; y >= 0; --y)
+        for (int x = 0; x < size; ++x)
+            put_le(out, argb(pal, getpixel(icon, x, y)), 4);
+    for (int y = size - 1; y >= 0; --y) {
+        std::vector<unsigned char> row(static_cast<std::size_t>(mask_row), 0);
+        for (int x = 0; x < size; ++x)
+            if (getpixel(icon, x, y) == 0)
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    destroy_bitmap(icon);
+    return out;
+}
+
+bool write_ico(const std::string& path, const PALETTE pal) {
+    constexpr std::size_t count = sizeof ico_sizes / sizeof ico_sizes[0];
+    std::vector<unsigned char> file;
+    put_le(file, 0, 2); // reserved
+    put_le(file, 1, 2); // an icon
+    put_le(file, count, 2);
+    std::vector<std::vector<unsigned char>> images;
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * count);
+    for (int size : ico_sizes) {
+        images.push_back(ico_image(size, pal));
+        const std::uint32_t bytes = static_cast<std::uint32_t>(images.back().size());
+        put_le(file, size % 256, 1); // 256 is written 0
+        put_le(file, size % 256, 1);
+        put_le(file, 0, 2); // no palette, reserved
+        put_le(file, 1, 2); // planes
+        put_le(file, 32, 2);
+        put_le(file, bytes, 4);
+        put_le(file, offset, 4);
+        offset += bytes;
+    }
+    for (const auto& image : images)
+        file.insert(file.end(), image.begin(), image.end());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    return std::fclose(f) == 0 && written;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: snoff-icon SIZE OUT.png | snoff-icon --window-source OUT\n");
+        std::fprintf(stderr, "usage: snoff-icon SIZE OUT.png | snoff-icon --window-source OUT | "
+                             "snoff-icon --ico OUT.ico\n");
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
@@ -132,6 +200,13 @@ int main(int argc, char** argv) {
     const std::string what = argv[1];
     if (what == "--window-source") {
         if (!write_window_source(argv[2], pal)) {
+            std::fprintf(stderr, "snoff-icon: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (what == "--ico") {
+        if (!write_ico(argv[2], pal)) {
             std::fprintf(stderr, "snoff-icon: cannot write %s\n", argv[2]);
             return 1;
         }

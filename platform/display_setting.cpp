@@ -14,6 +14,11 @@ namespace {
 
 constexpr const char* folder_name = "snoff";
 constexpr const char* file_name = "display.cfg";
+#ifdef _WIN32
+constexpr const char* separator = "\\";
+#else
+constexpr const char* separator = "/";
+#endif
 
 bool valid_mode(const std::string& value) {
     return value == "window" || value == "fullscreen";
@@ -23,7 +28,7 @@ const std::vector<SettingKey> display_keys = {{"display", "mode", valid_mode}};
 
 // The path comes from the environment: a message shows it made safe to echo.
 std::string shown(const std::string& path) {
-    return echo_text(path, path_echo_limit);
+    return echo_path(path);
 }
 
 bool absolute(const char* path) {
@@ -35,9 +40,32 @@ bool absolute(const char* path) {
     return path && path[0] == '/';
 }
 
-// Makes `folder` and every missing folder above it; a folder of settings is the player's alone.
+// Where the path's last folder ends: its last separator; npos when it names no folder.
+std::size_t last_separator(const std::string& path) {
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (is_path_separator(path[i]))
+            return i;
+    return std::string::npos;
+}
+
+// The next separator after `from`; npos after the last.
+std::size_t next_separator(const std::string& path, std::size_t from) {
+    for (std::size_t i = from; i < path.size(); ++i)
+        if (is_path_separator(path[i]))
+            return i;
+    return std::string::npos;
+}
+
+// Makes `folder` and every missing folder above it (from below the root, "/" or "C:\"); a
+// folder of settings is the player's alone.
 bool make_folders(const std::string& folder, std::string& error) {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+#ifdef _WIN32
+    const std::size_t first = folder.size() > 2 && folder[1] == ':' ? 3 : 1;
+#else
+    const std::size_t first = 1;
+#endif
+    for (std::size_t slash = next_separator(folder, first);;
+         slash = next_separator(folder, slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
             error = "cannot make " + shown(part) + ": " + std::strerror(errno);
@@ -71,7 +99,7 @@ std::string display_setting_path(const char* config_home, const char* home) {
         base = std::string(home) + "/.config";
     else
         return "";
-    return base + "/" + folder_name + "/" + file_name;
+    return base + separator + folder_name + separator + file_name;
 }
 
 bool read_display_setting(const std::string& path, std::optional<DisplayMode>& mode,
@@ -95,7 +123,7 @@ bool read_display_setting(const std::string& path, std::optional<DisplayMode>& m
 }
 
 bool write_display_setting(const std::string& path, DisplayMode mode, std::string& error) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = last_separator(path);
     if (slash == std::string::npos || slash == 0) {
         error = "no folder to keep " + shown(path) + " in";
         return false;

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     // The game reads its data from the working directory; an installed game names its folder.
     if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
         std::fprintf(stderr, "snoff: cannot use the data folder %s: %s\n",
-                     echo_text(options.data_dir, path_echo_limit).c_str(), std::strerror(errno));
+                     echo_path(options.data_dir).c_str(), std::strerror(errno));
         return 1;
     }
     platform_choose_display(options.display);

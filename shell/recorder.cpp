@@ -75,7 +75,7 @@ int replace_path(const std::string& path, const std::string& shown, std::string&
 } // namespace
 
 int open_output_file(const std::string& path, bool replace, std::string& error) {
-    const std::string shown = echo_text(path, path_echo_limit);
+    const std::string shown = echo_path(path);
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0) {
         const std::string what = what_is_at(path, info);
@@ -107,7 +107,7 @@ bool LineFile::open(const std::string& path, bool replace, std::string& error) {
     close();
     fd_ = open_output_file(path, replace, error);
     owned_ = true;
-    shown_ = echo_text(path, path_echo_limit);
+    shown_ = echo_path(path);
     failed_ = false;
     failure_ = 0;
     return fd_ >= 0;

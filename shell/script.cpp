@@ -283,7 +283,7 @@ std::string joy_list(std::uint32_t joy) {
 }
 
 bool read_script_file(const std::string& path, Script& script, std::string& error) {
-    script.name = echo_text(path, path_echo_limit);
+    script.name = echo_path(path);
     std::uint64_t size = 0;
     std::string reason;
     const int fd = open_regular_file(path, size, reason);

@@ -1,5 +1,6 @@
 // The desktop games' time: the pass clock on the system's monotonic clock, the copies of the
-// newest page at the screen's rate, the seconds of play, and the pause. Used by the X11 game.
+// newest page at the screen's rate, the seconds of play, and the pause. Used by the X11 and
+// Windows games.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

@@ -60,8 +60,8 @@ bool use_checked_patch_set() {
     const std::string path = patch_set_path();
     const std::string fault = patch_set_fault(path);
     if (!fault.empty()) {
-        std::fprintf(stderr, "snoff: the tune is silent: %s: %s\n",
-                     echo_text(path, path_echo_limit).c_str(), fault.c_str());
+        std::fprintf(stderr, "snoff: the tune is silent: %s: %s\n", echo_path(path).c_str(),
+                     fault.c_str());
         return false;
     }
     // The library then reads this file and no other: not one it would find by searching.

@@ -1,5 +1,5 @@
-// Messages on Windows where there is no console: a program started from the desktop has none, so
-// what the game would print is shown in a message box when it ends.
+// The game's messages on Windows: started from a console, in that console; started from the
+// desktop, which gives it none, in a message box when it ends.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 
 // A program started from the desktop has no console: what it would print on stderr (or, when
 // that is empty, on stdout: --help, --version) is gathered in a file of its own and shown in a
-// message box when the program ends. From a console or with output redirected nothing changes.
+// message box when the program ends. With output redirected nothing changes.
 struct GatheredOutput {
     std::string path;
     bool gathering = false;
@@ -65,9 +65,27 @@ void show_gathered_messages() {
         MessageBoxA(nullptr, text.c_str(), "snoff", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
 }
 
+// Windows gives a program with a window no console, even when it is started from one (cmd.exe,
+// PowerShell): it takes the console it was started from, so that its messages, --help and
+// --version show there, in UTF-8, and Ctrl+C in it ends the game through its shutdown. Output
+// sent to a file or a pipe stays where it goes. False when it was not started from a console.
+bool take_the_starting_console() {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return false;
+    if (!has_handle(STD_OUTPUT_HANDLE))
+        std::freopen("CONOUT$", "w", stdout);
+    if (!has_handle(STD_ERROR_HANDLE))
+        std::freopen("CONOUT$", "w", stderr);
+    SetConsoleOutputCP(CP_UTF8);
+    return true;
+}
+
 // Before main, so that even a mistake on the command line is shown.
 struct MessagesToThePlayer {
     MessagesToThePlayer() {
+        const bool has_both = has_handle(STD_OUTPUT_HANDLE) && has_handle(STD_ERROR_HANDLE);
+        if (!has_both && take_the_starting_console())
+            return;
         if (!has_handle(STD_OUTPUT_HANDLE))
             gather(stdout, "out", gathered_out);
         if (!has_handle(STD_ERROR_HANDLE))

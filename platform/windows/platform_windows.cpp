@@ -1,15 +1,14 @@
 // The game on Windows: the library's DirectDraw window, DirectInput devices and DirectSound, a
-// console's events, and the pass clock. The screen's own part is screen_windows.cpp, the messages
-// without a console messages.cpp; what the X11 and Windows games share is in platform/desktop/.
+// console's events, fine sleeps and the window's focus. The screen's own part is
+// screen_windows.cpp, the messages messages.cpp; what the X11 and Windows games share (the
+// screen's rules, the devices, the pass clock and the pause) is in platform/desktop/.
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/desktop/desktop.h"
-#include "platform/pass_clock.h"
 #include "platform/platform.h"
+#include "platform/windows/windows_local.h"
 
 #include <winalleg.h>
 
@@ -56,15 +55,34 @@ BOOL WINAPI on_console_event(DWORD event) {
     }
 }
 
+// Set while the game changes the screen mode (set_gfx_mode) on the main thread.
+std::atomic<bool> screen_changing{false};
+// A change of focus came meanwhile and was held back until the change is done.
+std::atomic<bool> focus_change_held{false};
+
+// The library's window procedure switches the game out and in (WM_ACTIVATE, and in fullscreen a
+// timer after it) and repaints the window (WM_PAINT) under its graphics lock. The library's
+// change of screen mode and its exit hold that lock while they restore and restyle the window,
+// which waits for this thread to take the window's messages: should the window lose or gain the
+// focus, or need painting, meanwhile (under wine it does on every F11 and often at the end), this
+// thread would wait for the lock and neither thread would go on (F11 left a window of 110x2
+// pixels off the screen, deaf to Esc). So while the main thread changes or ends the screen,
+// those messages are answered here without the lock: a change of focus is passed on once the
+// mode is set (a game that has ended has nothing to pause), the new screen is drawn whole
+// anyway, and the library's switch timer comes again.
+bool holds_graphics_lock_for(UINT message) {
+    return message == WM_ACTIVATE || message == WM_TIMER || message == WM_PAINT;
+}
+
 // A program with a window hears of a log-off through the window: the game ends as for a closing
 // console. From the library's window thread, which the game's shutdown does not wait for. The
 // library takes a 0 from here as "handled, answer *result", anything else as "go on".
-int on_window_message(HWND, UINT message, WPARAM wparam, LPARAM, int* result) {
-    // The library's exit restores the window's style and place while it holds its graphics lock,
-    // and waits for this thread to take those changes in. Should the window lose or gain the
-    // focus meanwhile (under wine it does), the library's switch out or in would wait here for
-    // that lock, and neither thread would go on. A game that has ended has nothing to pause.
-    if (ending.load() && (message == WM_ACTIVATE || message == WM_TIMER)) {
+int on_window_message(HWND window, UINT message, WPARAM wparam, LPARAM, int* result) {
+    if ((ending.load() || screen_changing.load()) && holds_graphics_lock_for(message)) {
+        if (message == WM_ACTIVATE)
+            focus_change_held.store(true);
+        if (message == WM_PAINT)
+            ValidateRect(window, nullptr);
         *result = 0;
         return 0;
     }
@@ -82,30 +100,23 @@ int on_window_message(HWND, UINT message, WPARAM wparam, LPARAM, int* result) {
     return 1;
 }
 
-// ---- Time
+// ---- Focus
 
-using Clock = std::chrono::steady_clock;
+// Whether the window has the focus, from the library's window thread.
+std::atomic<bool> window_focused{true};
 
-std::int64_t clock_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
+void on_focus_in() {
+    window_focused.store(true);
+    // A fullscreen picture is gone once another program had the screen.
+    forget_shown_picture();
 }
 
-// Behind by more than this (a panic screen, a stall), the game does not race to catch up.
-PassClock pass_clock{50000000};
-
-// The copies are spaced: never closer than 1/75 s, which on the pass slot's grid of 1/260 s is
-// every fourth pass, 65 a second.
-constexpr std::chrono::microseconds present_gap{1000000 / 75};
+void on_focus_out() {
+    window_focused.store(false);
+}
 
 void end_fine_timer() {
     timeEndPeriod(1);
-}
-
-std::atomic<int> due_ticks{0};
-
-void count_tick() {
-    due_ticks.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace
@@ -129,37 +140,34 @@ bool platform_install_system() {
     return true;
 }
 
-void platform_start_timer() {
-    install_int(count_tick, 1000);
+// The library would stop the game itself while its window is without the focus (and, in
+// fullscreen, keep it stopped until it has it back): it runs on, and reports the focus, and the
+// shell pauses play as on Linux while the title runs on. A fullscreen picture it cannot keep is
+// copied whole again when the focus is back. After every change of screen mode, which puts the
+// library's rule back.
+void watch_focus() {
+    if (set_display_switch_mode(SWITCH_BACKGROUND) != 0)
+        set_display_switch_mode(SWITCH_BACKAMNESIA);
+    remove_display_switch_callback(on_focus_in);
+    remove_display_switch_callback(on_focus_out);
+    set_display_switch_callback(SWITCH_IN, on_focus_in);
+    set_display_switch_callback(SWITCH_OUT, on_focus_out);
 }
 
-int platform_take_due_ticks() {
-    return due_ticks.exchange(0, std::memory_order_relaxed);
-}
-
-bool platform_page_may_show() {
-    return true;
-}
-
-void platform_end_pass() {
-    check_fullscreen_key();
-    present_newest_page_after(present_gap);
-    if (platform_quit_requested())
-        return;
-    const std::int64_t now = clock_ns();
-    if (!pass_due(pass_clock, now))
-        std::this_thread::sleep_until(
-            Clock::time_point(std::chrono::nanoseconds(pass_clock.next_due_ns)));
-    take_pass(pass_clock);
-}
-
-// The library itself stops the game while its window is without the focus.
 bool platform_has_focus() {
-    return true;
+    return window_focused.load();
 }
 
-void platform_pause() {}
+void begin_screen_change() {
+    focus_change_held.store(false);
+    screen_changing.store(true);
+}
 
-void platform_wait_while_paused() {}
-
-void platform_resume() {}
+// A change of focus held back goes to the library now, as the window stands.
+void end_screen_change() {
+    screen_changing.store(false);
+    const HWND window = win_get_window();
+    if (focus_change_held.exchange(false) && window)
+        PostMessageW(window, WM_ACTIVATE, GetForegroundWindow() == window ? WA_ACTIVE : WA_INACTIVE,
+                     0);
+}

@@ -5,6 +5,9 @@
   pages.py match SHOT.xwd X Y FRAMES_DIR    which of the replay tool's frames (640x480 palette
                                             PNGs) the page at (X, Y) of the screenshot shows,
                                             pixel for pixel; status 1 when none does
+  pages.py page SHOT.xwd X Y OUT.png        the page at (X, Y) of the screenshot as a PNG; prints
+                                            its mean brightness (0 to 255), and its top 60 rows'
+                                            (the frame's panel)
   Add --packed before the command to read the screenshot as wine writes it on a 24-bit Xvfb
   (3 bytes a pixel).
 """
@@ -132,6 +135,13 @@ def main(args):
                 return 0
         print("none of %d frames matches the page" % len(frames))
         return 1
+    if len(args) == 5 and args[0] == "page":
+        width, height, rgb = read_xwd(args[1], packed)
+        page = crop(width, rgb, int(args[2]), int(args[3]), 640, 480)
+        write_png(args[4], 640, 480, page)
+        panel = page[: 640 * 60 * 3]
+        print("%.1f %.1f" % (sum(page) / len(page), sum(panel) / len(panel)))
+        return 0
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -48,7 +48,7 @@ struct Options {
 };
 
 std::string shown_path(const std::string& path) {
-    return echo_text(path, path_echo_limit);
+    return echo_path(path);
 }
 
 int usage_error(const std::string& message) {
