@@ -1,31 +1,95 @@
-// The browser build in play in headless Chromium: passes per second held and passes lost over
-// PLAY_SECONDS of play, CPU of the page's (renderer) process and of the whole browser per second,
-// time to the start prompt and from the first key to the first frame, and the files' sizes.
-// Space is held (fire) while Left and Right take turns and F4 starts a new game after the last
-// life, after WARMUP_SECONDS, as bench/display_cpu.sh plays the Linux game.
+// The browser build in headless Chromium (a benchmark, not a test):
+//  - what a first and a second visit fetch over the wire, from a server of ours that serves the
+//    compressed copies beside the files (brotli, else gzip; compressed here when there is none)
+//    and lets browsers keep the files named by their checksums;
+//  - navigation to the first drawn frame (the key's own delay left out), median of VISITS;
+//  - the CPU of every process of the browser and of the page's renderer alone, in play (Space
+//    held, Left and Right in turn, F4 after the last life) and on the animation floor (a canvas
+//    of the same size changing one pixel a frame), taken in turns, ROUNDS times CPU_SECONDS
+//    each, and their ratio;
+//  - under phone emulation (390x844, scale 3) with the CPU slowed 4 and 10 times, PHONE_SECONDS
+//    of play: passes a second, passes lost, frames a second and the main thread's busy share.
 //   node --experimental-websocket bench/web_bench.mjs [SITE_DIR]   (default build-web/site)
-import { spawn, execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
-import { join } from 'node:path';
+// Sites of older builds (plain file names, no files.json) are measured the same way.
+import { createServer } from 'node:http';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync, existsSync, statSync } from 'node:fs';
+import { join, extname } from 'node:path';
+import { brotliCompressSync, gzipSync, constants } from 'node:zlib';
 import { launchBrowser, sleep } from '../tests/web/browser.mjs';
 
 const site = process.argv[2] || 'build-web/site';
-const play = Number(process.env.PLAY_SECONDS || 60);
-const warmup = Number(process.env.WARMUP_SECONDS || 30);
+const env = (name, value) => Number(process.env[name] || value);
+const visits = env('VISITS', 5);
+const rounds = env('ROUNDS', 3);
+const cpuSeconds = env('CPU_SECONDS', 15);
+const phoneSeconds = env('PHONE_SECONDS', 60);
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
-const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                 '--directory', site], { stdio: ['ignore', 'pipe', 'ignore'] });
-const url = await new Promise((resolve) => {
-  let text = '';
-  server.stdout.on('data', (c) => {
-    text += c;
-    const m = /port (\d+)/.exec(text);
-    if (m) resolve(`http://127.0.0.1:${m[1]}/index.html`);
-  });
+// ---- The server: every body byte sent is counted, by path.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.json': 'application/json', '.webmanifest': 'application/manifest+json',
+                '.png': 'image/png', '.ico': 'image/x-icon', '.css': 'text/css' };
+const floorPage = `<!DOCTYPE html><html><body style="margin:0;background:#000;display:flex;
+align-items:center;justify-content:center;height:100vh"><canvas id="c" width="640" height="480"
+style="width:1280px;height:960px;image-rendering:pixelated"></canvas><script>
+const c = document.getElementById('c').getContext('2d');
+const dot = c.createImageData(1, 1);
+window.frames_ = 0;
+function frame() { window.frames_++; dot.data[0] = frames_ & 255; dot.data[3] = 255;
+  c.putImageData(dot, frames_ % 640, 240); requestAnimationFrame(frame); }
+requestAnimationFrame(frame);
+</script></body></html>`;
+const squeezed = new Map();
+let sent = new Map();
+const server = createServer((request, response) => {
+  const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  const name = path === '/' ? 'index.html' : path.slice(1);
+  let body;
+  if (name === 'floor.html') body = Buffer.from(floorPage);
+  else if (!name.includes('..') && existsSync(join(site, name)) && statSync(join(site, name)).isFile())
+    body = readFileSync(join(site, name));
+  if (!body) {
+    response.writeHead(404);
+    response.end();
+    return;
+  }
+  const headers = { 'Content-Type': types[extname(name)] || 'application/octet-stream' };
+  headers['Cache-Control'] = /\.[0-9a-f]{12}\.[a-z]+$/.test(name) ? 'max-age=31536000, immutable'
+                                                                    : 'no-cache';
+  const modified = statSync(join(site, name === 'floor.html' ? '.' : name)).mtime;
+  headers['Last-Modified'] = modified.toUTCString();
+  if (request.headers['if-modified-since'] &&
+      Math.floor(modified.getTime() / 1000) <= Date.parse(request.headers['if-modified-since']) / 1000) {
+    response.writeHead(304, headers);
+    response.end();
+    return;
+  }
+  const accepts = request.headers['accept-encoding'] || '';
+  if (!/\.(png|ico)$/.test(name)) {
+    for (const [encoding, suffix, squeeze] of [
+      ['br', '.br', (b) => brotliCompressSync(b, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } })],
+      ['gzip', '.gz', (b) => gzipSync(b, { level: 9 })]]) {
+      if (!accepts.includes(encoding)) continue;
+      const beside = join(site, name + suffix);
+      if (existsSync(beside)) body = readFileSync(beside);
+      else {
+        if (!squeezed.has(name + suffix)) squeezed.set(name + suffix, squeeze(body));
+        body = squeezed.get(name + suffix);
+      }
+      headers['Content-Encoding'] = encoding;
+      break;
+    }
+  }
+  headers['Content-Length'] = body.length;
+  response.writeHead(200, headers);
+  response.end(body);
+  sent.set(name, (sent.get(name) || 0) + body.length);
 });
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const origin = `http://127.0.0.1:${server.address().port}/`;
 
-// Every process under the browser's, with its command line.
+// ---- Helpers
 function processTree(root) {
   const all = readdirSync('/proc').filter((d) => /^\d+$/.test(d)).map((pid) => {
     try {
@@ -35,63 +99,183 @@ function processTree(root) {
                cmd: readFileSync(`/proc/${pid}/cmdline`, 'utf8').replace(/\0/g, ' ') };
     } catch (e) { return null; }
   }).filter(Boolean);
-  const tree = [];
-  const add = (pid) => {
-    for (const p of all) if (p.parent === pid) { tree.push(p); add(p.pid); }
-  };
-  tree.push(...all.filter((p) => p.pid === root));
+  const tree = all.filter((p) => p.pid === root);
+  const add = (pid) => { for (const p of all) if (p.parent === pid) { tree.push(p); add(p.pid); } };
   add(root);
   return tree;
 }
-
-const browser = await launchBrowser();
-const opened = Date.now();
-const page = await browser.open(url);
-await page.waitFor("window.snoff && snoff.phase === 'ready'", 30000);
-const toPrompt = Date.now() - opened;
-await page.click(400, 300);
-await page.waitFor("snoff.phase === 'running'", 30000);
-const firstFrame = await page.evaluate('snoff.firstFrameMs');
-await page.key('Space', true);
-let side = 'ArrowLeft';
-let steering = true;
-const steer = (async () => {
-  while (steering) {
-    await page.key(side, true);
-    await sleep(1000);
-    await page.key(side, false);
-    side = side === 'ArrowLeft' ? 'ArrowRight' : 'ArrowLeft';
-    await page.press('F4', 50);
-  }
-})();
-await sleep(warmup * 1000);
-const before = { tree: processTree(browser.pid), pass: await page.evaluate('snoff.pass()'),
-                 lost: await page.evaluate('snoff.passesLost()'), at: Date.now() };
-await sleep(play * 1000);
-const after = { tree: processTree(browser.pid), pass: await page.evaluate('snoff.pass()'),
-                lost: await page.evaluate('snoff.passesLost()'), at: Date.now() };
-steering = false;
-await steer;
-const seconds = (after.at - before.at) / 1000;
-const cpuOf = (filter) => {
+function cpuBetween(before, after, seconds, filter = () => true) {
   let ticks = 0;
-  for (const p of after.tree.filter(filter)) {
-    const was = before.tree.find((q) => q.pid === p.pid);
+  for (const p of after.filter(filter)) {
+    const was = before.find((q) => q.pid === p.pid);
     ticks += p.cpu - (was ? was.cpu : 0);
   }
-  return (100 * ticks / hz / seconds).toFixed(1);
-};
-const size = (name) => (statSync(join(site, name)).size / 1024).toFixed(0) + ' KiB';
-console.log(JSON.stringify({
-  seconds: seconds.toFixed(1),
-  passesPerSecond: ((after.pass - before.pass) / seconds).toFixed(1),
-  passesLost: after.lost - before.lost,
-  rendererCpuPercent: cpuOf((p) => p.cmd.includes('--type=renderer')),
-  browserCpuPercent: cpuOf(() => true),
-  toPromptMs: toPrompt,
-  firstFrameMs: Math.round(firstFrame),
-  wasm: size('snoff.wasm'), js: size('snoff.js'), data: size('image1.dat'),
-  patches: size('patches.dat'),
-}, null, 1));
-await browser.close();
-server.kill();
+  return 100 * ticks / hz / seconds;
+}
+const isRenderer = (p) => p.cmd.includes('--type=renderer');
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const range = (xs, digits = 1) => xs.length === 1 ? xs[0].toFixed(digits)
+  : `${Math.min(...xs).toFixed(digits)}-${Math.max(...xs).toFixed(digits)}`;
+const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+// Frames a second, counted by a loop of the bench's own in every page alike.
+const countFrames = `(() => { window.benchFrames = 0;
+  const tick = () => { window.benchFrames++; requestAnimationFrame(tick); };
+  requestAnimationFrame(tick); })()`;
+// Resolves when the prompt is up, at that moment of the page's clock (from navigation).
+const whenReady = `new Promise((resolve) => { const look = () =>
+  (window.snoff && snoff.phase === 'ready') ? resolve(performance.now()) : setTimeout(look, 1);
+  look(); })`;
+
+async function startGame(page) {
+  const readyMs = await page.evaluate(whenReady);
+  await page.click(400, 300);
+  await page.waitFor("snoff.phase === 'running'", 30000, 'the first frame');
+  return readyMs + (await page.evaluate('snoff.firstFrameMs'));
+}
+
+function playing(page) {
+  let on = true;
+  const done = (async () => {
+    await page.key('Space', true);
+    let side = 'ArrowLeft';
+    while (on) {
+      await page.key(side, true);
+      await sleep(1000);
+      await page.key(side, false);
+      side = side === 'ArrowLeft' ? 'ArrowRight' : 'ArrowLeft';
+      await page.press('F4', 50);
+    }
+  })();
+  return async () => { on = false; await done; };
+}
+
+const report = { date: new Date().toISOString(), loadAtStart: load(), site };
+const log = (what) => console.error(`[${new Date().toISOString().slice(11, 19)} load ${load()}] ${what}`);
+
+// ---- Visits: bytes and the time to the first frame.
+{
+  const browser = await launchBrowser();
+  sent = new Map();
+  const page = await browser.open(origin + 'index.html');
+  const first = await startGame(page);
+  // The service worker keeps the build after the first visit (where the build has one).
+  await sleep(3000);
+  const firstBytes = [...sent.values()].reduce((a, b) => a + b, 0);
+  const firstFiles = Object.fromEntries([...sent].map(([k, v]) => [k, v]));
+  const times = [first];
+  let secondBytes = 0;
+  let gameBytes = 0;
+  for (let i = 0; i < visits; i++) {
+    sent = new Map();
+    await page.send('Page.reload');
+    times.push(await startGame(page));
+    if (i === 0) {
+      secondBytes = [...sent.values()].reduce((a, b) => a + b, 0);
+      gameBytes = [...sent].filter(([k]) => /\.(js|wasm|dat|cfg)$/.test(k) &&
+        !/^(front|sound_worklet|sw)\.js$/.test(k)).reduce((a, [, v]) => a + v, 0);
+    }
+  }
+  await browser.close();
+  // Fresh browsers: first visits only.
+  const fresh = [first];
+  for (let i = 1; i < visits; i++) {
+    const b = await launchBrowser();
+    const p = await b.open(origin + 'index.html');
+    fresh.push(await startGame(p));
+    await b.close();
+  }
+  report.firstVisitBytes = firstBytes;
+  report.firstVisitFiles = firstFiles;
+  report.secondVisitBytes = secondBytes;
+  report.secondVisitGameFileBytes = gameBytes;
+  report.firstFrameMsFirstVisits = fresh.map(Math.round);
+  report.firstFrameMsLaterVisits = times.slice(1).map(Math.round);
+  report.firstFrameMsMedianFirst = Math.round(median(fresh));
+  report.firstFrameMsMedianLater = Math.round(median(times.slice(1)));
+  log(`visits: ${JSON.stringify(report.firstFrameMsFirstVisits)} ${JSON.stringify(report.firstFrameMsLaterVisits)}`);
+}
+
+// ---- CPU: the game in play and the animation floor, in turns.
+{
+  const browser = await launchBrowser();
+  const game = [], floor = [], gameRenderer = [], floorRenderer = [], gameFps = [], floorFps = [];
+  const loads = [];
+  for (let r = 0; r < rounds; r++) {
+    for (const which of ['game', 'floor']) {
+      const page = await browser.open(origin + (which === 'game' ? 'index.html' : 'floor.html'));
+      let stopPlaying = async () => {};
+      if (which === 'game') {
+        await startGame(page);
+        stopPlaying = playing(page);
+      }
+      await page.evaluate(countFrames);
+      await sleep(3000);
+      const before = { tree: processTree(browser.pid), at: Date.now(),
+                       frames: await page.evaluate('benchFrames') };
+      await sleep(cpuSeconds * 1000);
+      const after = { tree: processTree(browser.pid), at: Date.now(),
+                      frames: await page.evaluate('benchFrames') };
+      await stopPlaying();
+      const seconds = (after.at - before.at) / 1000;
+      (which === 'game' ? game : floor).push(cpuBetween(before.tree, after.tree, seconds));
+      (which === 'game' ? gameRenderer : floorRenderer)
+        .push(cpuBetween(before.tree, after.tree, seconds, isRenderer));
+      (which === 'game' ? gameFps : floorFps).push((after.frames - before.frames) / seconds);
+      loads.push(load().split(' ')[0]);
+      await page.close();
+      await sleep(1000);
+    }
+    log(`round ${r + 1}: game ${game[r].toFixed(1)}%, floor ${floor[r].toFixed(1)}%`);
+  }
+  await browser.close();
+  report.cpu = {
+    gameBrowserPercent: range(game), floorBrowserPercent: range(floor),
+    ratios: range(game.map((g, i) => g / floor[i]), 2),
+    gameRendererPercent: range(gameRenderer), floorRendererPercent: range(floorRenderer),
+    gameFps: range(gameFps), floorFps: range(floorFps), loads: loads.join(' '),
+  };
+}
+
+// ---- A slow phone.
+{
+  report.phone = {};
+  for (const rate of [4, 10]) {
+    const browser = await launchBrowser();
+    const page = await browser.open('about:blank');
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.send('Emulation.setCPUThrottlingRate', { rate });
+    await page.send('Performance.enable');
+    await page.send('Page.navigate', { url: origin + 'index.html' });
+    await startGame(page);
+    const stopPlaying = playing(page);
+    await page.evaluate(countFrames);
+    await sleep(5000);
+    const busy = async () => (await page.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+    const sample = async () => ({ at: Date.now(), pass: await page.evaluate('snoff.pass()'),
+      lost: await page.evaluate('snoff.passesLost()'), frames: await page.evaluate('benchFrames'),
+      busy: await busy() });
+    const before = await sample();
+    await sleep(phoneSeconds * 1000);
+    const after = await sample();
+    await stopPlaying();
+    const seconds = (after.at - before.at) / 1000;
+    report.phone['throttle' + rate] = {
+      seconds: seconds.toFixed(1),
+      passesPerSecond: ((after.pass - before.pass) / seconds).toFixed(1),
+      passesLost: after.lost - before.lost,
+      fps: ((after.frames - before.frames) / seconds).toFixed(1),
+      mainThreadBusyPercent: (100 * (after.busy - before.busy) / seconds).toFixed(0),
+      load: load(),
+    };
+    log(`throttle ${rate}: ${JSON.stringify(report.phone['throttle' + rate])}`);
+    await browser.close();
+  }
+}
+
+report.loadAtEnd = load();
+console.log(JSON.stringify(report, null, 1));
+server.close();
+process.exit(0);

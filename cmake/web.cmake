@@ -14,6 +14,7 @@ target_include_directories(snoff PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${SNOFF_ALL
 # What the page calls in the game.
 set(SNOFF_WEB_EXPORTS
     _snoff_set_sound_rate _snoff_start _snoff_frame _snoff_screen _snoff_screen_fresh
+    _snoff_screen_rects _snoff_redraw_whole _snoff_screen_whole _snoff_set_colour
     _snoff_restart_clock _snoff_key _snoff_pointer_at _snoff_pointer_by _snoff_pointer_css_x
     _snoff_buttons _snoff_gamepad _snoff_mix _snoff_mix_frames _snoff_tune_position _snoff_pass
     _snoff_passes_lost _snoff_hint)

@@ -1,6 +1,9 @@
-// The browser's screen: the newest page shown becomes a 640x480 RGBA picture that the page puts on
-// its canvas, through the palette widened as the library widens it for its own pictures (the
-// replay tool's PNG pages hold the same colours).
+// The browser's screen: the newest page shown becomes a 640x480 RGBA picture that the page's
+// canvas takes straight from the module's memory, through the palette widened as the library
+// widens it for its own pictures (the replay tool's PNG pages hold the same colours). Only what
+// changed since the last picture is converted, and the page is told which rectangles to put: in
+// play a page differs from the one before in about a tenth of its pixels.
+#include <algorithm>
 #include <allegro.h>
 #include <cstdint>
 #include <vector>
@@ -12,11 +15,52 @@
 namespace {
 
 BITMAP* shown_page = nullptr;
+// The page the picture shows, for the whole-page picture the page's test compares with.
+BITMAP* last_page = nullptr;
 bool page_may_show = true;
 ScreenHint hint = ScreenHint::none;
 
 std::vector<std::uint8_t> picture(page_w* page_h * 4, 0);
-bool picture_fresh = false;
+ShownPage picture_shows;
+std::vector<PageRect> changed_runs;
+
+// What the page puts: x, y, w, h of each rectangle. Runs of changed rows close together are put
+// as one: each put has a cost of its own.
+constexpr int most_rects = 8;
+constexpr std::int32_t joined_gap_rows = 8;
+std::int32_t rects[most_rects * 4];
+int rect_count = 0;
+
+std::vector<std::uint8_t> whole_picture;
+
+void join_into_rects() {
+    rect_count = 0;
+    PageRect* last = nullptr;
+    PageRect joined[most_rects];
+    for (const PageRect& run : changed_runs) {
+        if (last && (run.y - (last->y + last->h) <= joined_gap_rows || rect_count == most_rects)) {
+            const std::int32_t left = std::min(last->x, run.x);
+            const std::int32_t right = std::max(last->x + last->w, run.x + run.w);
+            *last = {left, last->y, right - left, run.y + run.h - last->y};
+            continue;
+        }
+        joined[rect_count] = run;
+        last = &joined[rect_count++];
+    }
+    for (int i = 0; i < rect_count; ++i) {
+        rects[4 * i] = joined[i].x;
+        rects[4 * i + 1] = joined[i].y;
+        rects[4 * i + 2] = joined[i].w;
+        rects[4 * i + 3] = joined[i].h;
+    }
+}
+
+void current_colours(ScreenColours& colours) {
+    PALETTE palette;
+    get_palette(palette);
+    palette_to_screen_colours(palette, colours, ColourWidening::library_pictures,
+                              PixelLayout::rgba_bytes);
+}
 
 } // namespace
 
@@ -49,14 +93,14 @@ int snoff_hint() {
 void web_update_picture() {
     if (!shown_page)
         return;
-    PALETTE palette;
-    get_palette(palette);
     ScreenColours colours;
-    palette_to_screen_colours(palette, colours, ColourWidening::library_pictures,
-                              PixelLayout::rgba_bytes);
-    scale_page_into(shown_page, colours, 1, picture.data(), page_w * 4);
+    current_colours(colours);
+    // A new palette changes every pixel: update_page_into draws the page whole then.
+    update_page_into(shown_page, colours, 1, picture.data(), page_w * 4, picture_shows,
+                     changed_runs);
+    last_page = shown_page;
     shown_page = nullptr;
-    picture_fresh = true;
+    join_into_rects();
 }
 
 std::uint8_t* snoff_screen() {
@@ -64,7 +108,37 @@ std::uint8_t* snoff_screen() {
 }
 
 int snoff_screen_fresh() {
-    const bool fresh = picture_fresh;
-    picture_fresh = false;
-    return fresh ? 1 : 0;
+    const int count = rect_count;
+    rect_count = 0;
+    return count;
+}
+
+const std::int32_t* snoff_screen_rects() {
+    return rects;
+}
+
+void snoff_redraw_whole() {
+    picture_shows.valid = false;
+    if (last_page)
+        shown_page = last_page;
+}
+
+std::uint8_t* snoff_screen_whole() {
+    whole_picture.resize(picture.size());
+    if (last_page) {
+        ScreenColours colours;
+        current_colours(colours);
+        scale_page_into(last_page, colours, 1, whole_picture.data(), page_w * 4);
+    }
+    return whole_picture.data();
+}
+
+void snoff_set_colour(int index, int r, int g, int b) {
+    if (index < 0 || index > 255)
+        return;
+    RGB colour = {static_cast<unsigned char>(r & 63), static_cast<unsigned char>(g & 63),
+                  static_cast<unsigned char>(b & 63), 0};
+    set_color(index, &colour);
+    if (!shown_page)
+        shown_page = last_page;
 }

@@ -31,9 +31,20 @@ void snoff_set_sound_rate(int rate);
 // What the page is to say beside the picture: 0 nothing, 1 the game is over (which key or touch
 // starts a new game and which quits).
 int snoff_hint();
-// The picture: 640x480 RGBA bytes, and whether it changed since it was last taken.
+// The picture: 640x480 RGBA bytes at an address that stays, and how many rectangles of it
+// changed since it was last taken (0: nothing to put); snoff_screen_rects() holds their x, y, w
+// and h, one after the other.
 std::uint8_t* snoff_screen();
 int snoff_screen_fresh();
+const std::int32_t* snoff_screen_rects();
+// The next frame's picture is the whole page (the canvas lost what it showed).
+void snoff_redraw_whole();
+// The page shown last converted whole, apart from the picture: what the picture must equal (the
+// page's test of its drawing).
+std::uint8_t* snoff_screen_whole();
+// Sets one colour of the palette (6-bit values), as the library's set_color does; the picture is
+// drawn whole again (the page's test of its drawing).
+void snoff_set_colour(int index, int r, int g, int b);
 // A game key (0 Space, 1 Left, 2 Right, 3 Esc, 4 F1, 5 F2, 6 F4, 7 F7, 8 F8) pressed or released;
 // -1 for any other key (it ends a wait for a key).
 void snoff_key(int which, int down);

@@ -253,8 +253,12 @@ const cases = {
       await sleep(100);
     }
     const tune = await page.evaluate('snoff.tunePosition()');
-    const state = await page.evaluate('({ wave: snoff.pass() })');
-    console.log(`audio: loudest ${loudest.toFixed(4)} (RMS), the tune at beat ${tune}, pass ${state.wave}`);
+    const state = await page.evaluate('({ wave: snoff.pass(), path: snoff.soundPath })');
+    console.log(`audio: loudest ${loudest.toFixed(4)} (RMS), the tune at beat ${tune}, pass ${state.wave}, ` +
+                `played by the ${state.path}`);
+    // Where worklets are (a page from localhost is a secure context), the sound is off the page's
+    // thread.
+    if (state.path !== 'worklet') fail('the sound is not played by the audio worklet');
     if (!(loudest > 0.005)) fail('the page is silent');
     if (!(tune > 0)) fail('the tune does not advance');
   },
@@ -262,8 +266,11 @@ const cases = {
   // A damaged or missing data file, or a setting that names no checksum (in the browser only the
   // file the build checked is loaded): the game's message on the page, no crash, no blank page.
   async damaged(browser, url, dir) {
-    const data = join(dir, 'image1.dat');
-    const setting = join(dir, 'snoff.cfg');
+    // The files under the names the build gave them; each damaged copy reaches the page past the
+    // browser's caches and the service worker, which would keep the first one seen under the name.
+    const { names } = JSON.parse(readFileSync(join(dir, 'files.json'), 'utf8'));
+    const data = join(dir, names['image1.dat']);
+    const setting = join(dir, names['snoff.cfg']);
     const good = { data: readFileSync(data), setting: readFileSync(setting, 'utf8') };
     const variants = [
       ['truncated', () => truncateSync(data, Math.floor(good.data.length / 2))],
@@ -276,7 +283,13 @@ const cases = {
       writeFileSync(data, good.data);
       writeFileSync(setting, good.setting);
       damage();
-      const page = await startPage(browser, `${url}index.html`);
+      const page = await browser.open('about:blank');
+      await page.send('Network.enable');
+      await page.send('Network.setCacheDisabled', { cacheDisabled: true });
+      await page.send('Network.setBypassServiceWorker', { bypass: true });
+      await page.send('Page.navigate', { url: `${url}index.html` });
+      await page.waitFor("window.snoff && snoff.phase === 'ready'", 30000, 'the start prompt');
+      await page.click(400, 300);
       await page.waitFor("snoff.phase === 'failed'", 30000, `the refusal (${name})`);
       const text = await page.evaluate("document.getElementById('message').innerText");
       const shown = await page.evaluate("getComputedStyle(document.getElementById('message')).display");

@@ -17,16 +17,27 @@
   const context = canvas.getContext('2d');
   const prompt = document.getElementById('prompt');
   const message = document.getElementById('message');
-  const picture = context.createImageData(640, 480);
+  // The module's picture as the canvas's image, without a copy; made again when the module's
+  // memory grows (its old buffer is then gone).
+  let picture = null;
+  function pictureView() {
+    const buffer = Module.HEAPU8.buffer;
+    if (!picture || picture.data.buffer !== buffer)
+      picture = new ImageData(new Uint8ClampedArray(buffer, Module._snoff_screen(), 640 * 480 * 4),
+                              640, 480);
+    return picture;
+  }
   const printed = [];
   let scale = 1;
   let running = false;
   let audio = null;
   let analyser = null;
+  let sound = null;
 
   // What the tests read.
   const state = window.snoff = { phase: 'loading', status: null, printed: printed,
-                                 audioLevel: audioLevel, tunePosition: () => 0 };
+                                 audioLevel: audioLevel, tunePosition: () => 0, rectsPut: 0,
+                                 pixelsPut: 0, soundPath: 'none' };
 
   function show(text, isError) {
     message.textContent = text;
@@ -54,10 +65,12 @@
     e.stopPropagation();
   });
 
-  // ---- Data: the files beside the page, checked by the game as on Linux.
-  async function fetchFile(name) {
+  // ---- Data: the files beside the page, checked by the game as on Linux. The build names the
+  // program and data files after their checksums (files.json maps each to its name), so that
+  // caches may keep them; the service worker keeps the whole build for visits without a server.
+  async function fetchFile(name, options) {
     try {
-      const response = await fetch(name, { cache: 'no-store' });
+      const response = await fetch(name, options);
       if (!response.ok) return null;
       return new Uint8Array(await response.arrayBuffer());
     } catch (e) {
@@ -65,18 +78,77 @@
     }
   }
 
-  const files = {};
-  const fetched = Promise.all(['image1.dat', 'snoff.cfg', 'patches.dat'].map(async (name) => {
-    files[name] = await fetchFile(name);
-  })).then(async () => {
-    if (playbackName && playbackSafe) files['playback.rec'] = await fetchFile(playbackName);
+  let names = {};
+  const served = (name) => names[name] || name;
+  const listed = fetchFile('files.json', { cache: 'no-cache' }).then((bytes) => {
+    try {
+      if (bytes) names = JSON.parse(new TextDecoder().decode(bytes)).names || {};
+    } catch (e) { /* the plain names, then */ }
   });
 
-  // ---- Sound: the game mixes blocks; the page plays them and measures them.
+  const files = {};
+  const fetched = listed.then(() => Promise.all(['image1.dat', 'snoff.cfg', 'patches.dat']
+    .map(async (name) => { files[name] = await fetchFile(served(name)); }))).then(async () => {
+    if (playbackName && playbackSafe)
+      files['playback.rec'] = await fetchFile(playbackName, { cache: 'no-store' });
+  });
+
+  fetched.then(() => {
+    if ('serviceWorker' in navigator)
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+  });
+
+  // ---- Sound: the game mixes blocks; an audio worklet plays them off the page's thread (the
+  // script processor where worklets are missing), and an analyser measures them.
   function startAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
     audio = new AudioContextClass();
+    analyser = audio.createAnalyser();
+    analyser.fftSize = 2048;
+    analyser.connect(audio.destination);
+    const mixed = () => {
+      const at = Module._snoff_mix() >> 1;
+      return Module.HEAP16.subarray(at, at + 2 * Module._snoff_mix_frames());
+    };
+    if (audio.audioWorklet && window.AudioWorkletNode) sound = startWorklet(mixed);
+    else startScriptProcessor(mixed);
+    audio.resume();
+  }
+
+  // Each animation frame mixes what keeps the worklet this far ahead of the audio clock. The
+  // tune's pace comes from the passes, as on Linux: the mixer only plays what they set going.
+  function startWorklet(mixed) {
+    const frames = Module._snoff_mix_frames();
+    const ahead = 3 * frames;
+    let node = null;
+    let sent = -1;
+    state.soundPath = 'worklet';
+    audio.audioWorklet.addModule('sound_worklet.js').then(() => {
+      node = new AudioWorkletNode(audio, 'snoff-sound',
+                                  { numberOfInputs: 0, outputChannelCount: [2] });
+      node.connect(analyser);
+    }).catch(() => {
+      sound = null;
+      startScriptProcessor(mixed);
+    });
+    return {
+      feed() {
+        if (!node || audio.state !== 'running') return;
+        const played = Math.floor(audio.currentTime * audio.sampleRate);
+        // A stall that emptied the worklet leaves a gap, not a queue that stays late.
+        if (sent < played) sent = played;
+        while (sent < played + ahead) {
+          const block = mixed().slice();
+          node.port.postMessage(block, [block.buffer]);
+          sent += frames;
+        }
+      },
+    };
+  }
+
+  function startScriptProcessor(mixed) {
+    state.soundPath = 'script processor';
     const frames = Module._snoff_mix_frames();
     const processor = audio.createScriptProcessor(frames, 0, 2);
     processor.onaudioprocess = (event) => {
@@ -87,18 +159,13 @@
         right.fill(0);
         return;
       }
-      const at = Module._snoff_mix() >> 1;
-      const block = Module.HEAP16;
+      const block = mixed();
       for (let i = 0; i < frames; i++) {
-        left[i] = block[at + 2 * i] / 32768;
-        right[i] = block[at + 2 * i + 1] / 32768;
+        left[i] = block[2 * i] / 32768;
+        right[i] = block[2 * i + 1] / 32768;
       }
     };
-    analyser = audio.createAnalyser();
-    analyser.fftSize = 2048;
     processor.connect(analyser);
-    analyser.connect(audio.destination);
-    audio.resume();
   }
 
   // The loudness of the sound playing now (root mean square, 0 to 1).
@@ -196,15 +263,25 @@
     if (!running) return;
     pollGamepad();
     const ended = Module._snoff_frame(now, fast ? 1 : 0);
-    if (Module._snoff_screen_fresh()) {
-      const at = Module._snoff_screen();
-      picture.data.set(Module.HEAPU8.subarray(at, at + 640 * 480 * 4));
-      context.putImageData(picture, 0, 0);
+    if (sound) sound.feed();
+    // Only the rectangles that changed are put, straight from the module's picture.
+    const count = Module._snoff_screen_fresh();
+    if (count) {
+      const image = pictureView();
+      const heap = Module.HEAP32;
+      const rects = Module._snoff_screen_rects() >> 2;
+      for (let i = 0; i < count; i++) {
+        const at = rects + 4 * i;
+        context.putImageData(image, 0, 0, heap[at], heap[at + 1], heap[at + 2], heap[at + 3]);
+        state.pixelsPut += heap[at + 2] * heap[at + 3];
+      }
+      state.rectsPut += count;
       if (state.phase === 'starting') {
         state.phase = 'running';
         state.firstFrameMs = performance.now() - state.startedAt;
       }
     }
+    if (state.afterFrame) state.afterFrame();
     if (ended) {
       running = false;
       state.phase = 'ended';
@@ -254,8 +331,11 @@
       });
     },
   };
-  const script = document.createElement('script');
-  script.src = 'snoff.js';
-  script.onerror = () => show('snoff: the game could not be loaded (snoff.js).', true);
-  document.body.appendChild(script);
+  Module.locateFile = (path) => served(path);
+  listed.then(() => {
+    const script = document.createElement('script');
+    script.src = served('snoff.js');
+    script.onerror = () => show('snoff: the game could not be loaded (snoff.js).', true);
+    document.body.appendChild(script);
+  });
 })();
