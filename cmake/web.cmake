@@ -7,7 +7,7 @@ if(NOT EXISTS "${SNOFF_ALLEGRO_WEB}/lib/liballeg.a")
 endif()
 
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
-add_compile_options(-O2)
+add_compile_options(-Os)
 
 add_executable(snoff ${SNOFF_GAME_SOURCES} ${SNOFF_WEB_SOURCES})
 target_include_directories(snoff PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${SNOFF_ALLEGRO_WEB}/include)
@@ -21,7 +21,7 @@ set(SNOFF_WEB_EXPORTS
 string(REPLACE ";" "," SNOFF_WEB_EXPORT_LIST "${SNOFF_WEB_EXPORTS}")
 # One thread (no cross-origin isolation needed), no entry point (the page starts the game once
 # its files are in place), the files in memory.
-target_link_options(snoff PRIVATE -O2 --no-entry -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+target_link_options(snoff PRIVATE -Os --no-entry -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
     -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=[FS]
     -sEXPORTED_FUNCTIONS=[${SNOFF_WEB_EXPORT_LIST}])
 target_link_libraries(snoff PRIVATE ${SNOFF_ALLEGRO_WEB}/lib/liballeg.a)

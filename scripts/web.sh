@@ -22,7 +22,7 @@ done
 
 cd "$here"
 sh scripts/install-deps.sh
-install_missing emscripten nodejs python3 zip brotli
+install_missing emscripten nodejs python3 zip brotli optipng
 # Debian's node does not look in /usr/share/nodejs, where emscripten's JavaScript modules are.
 NODE_PATH=/usr/share/nodejs
 export NODE_PATH
@@ -48,6 +48,8 @@ cp platform/web/page/* "$site/"
 for size in 32 192 512; do
     build/snoff-icon "$size" "$site/icon-$size.png"
 done
+# The same pixels in fewer bytes (a palette in place of 32-bit pixels).
+optipng -quiet -o5 "$site"/icon-*.png
 
 # The program and the data under names tied to their contents: a server may let browsers keep
 # them for good, and a new build's files never meet an old build's in a cache.

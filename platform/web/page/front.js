@@ -99,19 +99,34 @@
   });
 
   // ---- Sound: the game mixes blocks; an audio worklet plays them off the page's thread (the
-  // script processor where worklets are missing), and an analyser measures them.
-  function startAudio() {
+  // script processor where worklets are missing), and an analyser measures them. The context is
+  // made with the page, held until the first key or click lets it play: making it can take a
+  // browser's first page a second, which is not to come between the key and the game.
+  let workletLoaded = null;
+  function prepareAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass) return;
-    audio = new AudioContextClass();
+    if (audio || !AudioContextClass) return;
+    try {
+      audio = new AudioContextClass();
+    } catch (e) {
+      return;
+    }
     analyser = audio.createAnalyser();
     analyser.fftSize = 2048;
     analyser.connect(audio.destination);
+    if (audio.audioWorklet && window.AudioWorkletNode)
+      workletLoaded = audio.audioWorklet.addModule('sound_worklet.js').then(() => true, () => false);
+  }
+  prepareAudio();
+
+  function startAudio() {
+    prepareAudio();
+    if (!audio) return;
     const mixed = () => {
       const at = Module._snoff_mix() >> 1;
       return Module.HEAP16.subarray(at, at + 2 * Module._snoff_mix_frames());
     };
-    if (audio.audioWorklet && window.AudioWorkletNode) sound = startWorklet(mixed);
+    if (workletLoaded) sound = startWorklet(mixed);
     else startScriptProcessor(mixed);
     audio.resume();
   }
@@ -124,13 +139,15 @@
     let node = null;
     let sent = -1;
     state.soundPath = 'worklet';
-    audio.audioWorklet.addModule('sound_worklet.js').then(() => {
+    workletLoaded.then((loaded) => {
+      if (!loaded) {
+        sound = null;
+        startScriptProcessor(mixed);
+        return;
+      }
       node = new AudioWorkletNode(audio, 'snoff-sound',
                                   { numberOfInputs: 0, outputChannelCount: [2] });
       node.connect(analyser);
-    }).catch(() => {
-      sound = null;
-      startScriptProcessor(mixed);
     });
     return {
       feed() {
