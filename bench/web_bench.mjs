@@ -10,6 +10,7 @@
 //  - under phone emulation (390x844, scale 3) with the CPU slowed 4 and 10 times, PHONE_SECONDS
 //    of play: passes a second, passes lost, frames a second and the main thread's busy share.
 //   node --experimental-websocket bench/web_bench.mjs [SITE_DIR]   (default build-web/site)
+// VISITS, ROUNDS, CPU_SECONDS, PHONE_SECONDS and PARTS (say PARTS=cpu,phone) change the run.
 // Sites of older builds (plain file names, no files.json) are measured the same way.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
@@ -24,6 +25,8 @@ const visits = env('VISITS', 5);
 const rounds = env('ROUNDS', 3);
 const cpuSeconds = env('CPU_SECONDS', 15);
 const phoneSeconds = env('PHONE_SECONDS', 60);
+// PARTS=cpu (say) runs only those parts: visits, cpu, phone.
+const parts = (process.env.PARTS || 'visits,cpu,phone').split(',');
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
 // ---- The server: every body byte sent is counted, by path.
@@ -153,7 +156,7 @@ const report = { date: new Date().toISOString(), loadAtStart: load(), site };
 const log = (what) => console.error(`[${new Date().toISOString().slice(11, 19)} load ${load()}] ${what}`);
 
 // ---- Visits: bytes and the time to the first frame.
-{
+if (parts.includes('visits')) {
   const browser = await launchBrowser();
   sent = new Map();
   const page = await browser.open(origin + 'index.html');
@@ -196,7 +199,7 @@ const log = (what) => console.error(`[${new Date().toISOString().slice(11, 19)} 
 }
 
 // ---- CPU: the game in play and the animation floor, in turns.
-{
+if (parts.includes('cpu')) {
   const browser = await launchBrowser();
   const game = [], floor = [], gameRenderer = [], floorRenderer = [], gameFps = [], floorFps = [];
   const loads = [];
@@ -237,7 +240,7 @@ const log = (what) => console.error(`[${new Date().toISOString().slice(11, 19)} 
 }
 
 // ---- A slow phone.
-{
+if (parts.includes('phone')) {
   report.phone = {};
   for (const rate of [4, 10]) {
     const browser = await launchBrowser();
