@@ -131,13 +131,15 @@
     audio.resume();
   }
 
-  // Each animation frame mixes what keeps the worklet this far ahead of the audio clock. The
+  // Each animation frame mixes what keeps the worklet ahead of the audio clock: three blocks, or
+  // twice the longest recent frame where frames come slowly (a slow phone), at most eight. The
   // tune's pace comes from the passes, as on Linux: the mixer only plays what they set going.
   function startWorklet(mixed) {
     const frames = Module._snoff_mix_frames();
-    const ahead = 3 * frames;
     let node = null;
     let sent = -1;
+    let lastFeed = 0;
+    let slowFrame = 0;
     state.soundPath = 'worklet';
     workletLoaded.then((loaded) => {
       if (!loaded) {
@@ -150,8 +152,12 @@
       node.connect(analyser);
     });
     return {
-      feed() {
+      feed(now) {
         if (!node || audio.state !== 'running') return;
+        if (lastFeed) slowFrame = Math.max(0.98 * slowFrame, Math.min(now - lastFeed, 250));
+        lastFeed = now;
+        const ahead = Math.min(8 * frames,
+                               Math.max(3 * frames, 2 * slowFrame / 1000 * audio.sampleRate));
         const played = Math.floor(audio.currentTime * audio.sampleRate);
         // A stall that emptied the worklet leaves a gap, not a queue that stays late.
         if (sent < played) sent = played;
@@ -280,7 +286,7 @@
     if (!running) return;
     pollGamepad();
     const ended = Module._snoff_frame(now, fast ? 1 : 0);
-    if (sound) sound.feed();
+    if (sound) sound.feed(now);
     // Only the rectangles that changed are put, straight from the module's picture.
     const count = Module._snoff_screen_fresh();
     if (count) {
