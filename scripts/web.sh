@@ -39,7 +39,7 @@ version=$(cat build-web/version.txt)
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp platform/web/page/index.html platform/web/page/front.js build-web/snoff.js build-web/snoff.wasm \
+cp platform/web/page/index.html platform/web/page/front.js platform/web/page/style.css platform/web/page/layout.js platform/web/page/touch.js build-web/snoff.js build-web/snoff.wasm \
     build/image1.dat build/snoff.cfg build/patches.dat "$site/"
 zip_name=snoff-$version-web.zip
 rm -f "build-web/$zip_name"

@@ -12,6 +12,10 @@
 namespace {
 
 BITMAP* shown_page = nullptr;
+// The page last shown, which the pause dims.
+BITMAP* last_page = nullptr;
+BITMAP* paused_page = nullptr;
+bool paused = false;
 bool page_may_show = true;
 ScreenHint hint = ScreenHint::none;
 
@@ -35,6 +39,7 @@ void web_set_page_may_show(bool may) {
 
 void platform_show_page(BITMAP* page) {
     shown_page = page;
+    last_page = page;
 }
 
 // The page says it its own way, beside the canvas.
@@ -46,17 +51,43 @@ int snoff_hint() {
     return static_cast<int>(hint);
 }
 
-void web_update_picture() {
-    if (!shown_page)
-        return;
+namespace {
+
+void make_picture_of(BITMAP* page) {
     PALETTE palette;
     get_palette(palette);
     ScreenColours colours;
     palette_to_screen_colours(palette, colours, ColourWidening::library_pictures,
                               PixelLayout::rgba_bytes);
-    scale_page_into(shown_page, colours, 1, picture.data(), page_w * 4);
-    shown_page = nullptr;
+    scale_page_into(page, colours, 1, picture.data(), page_w * 4);
     picture_fresh = true;
+}
+
+} // namespace
+
+void web_update_picture() {
+    if (!shown_page || paused)
+        return;
+    make_picture_of(shown_page);
+    shown_page = nullptr;
+}
+
+// The last page dimmed, as the desktop games show a pause, until play goes on.
+void web_show_pause() {
+    paused = true;
+    if (!last_page)
+        return;
+    if (!paused_page)
+        paused_page = create_bitmap(page_w, page_h);
+    if (!paused_page)
+        return;
+    draw_paused_screen(last_page, paused_page);
+    make_picture_of(paused_page);
+}
+
+void web_end_pause() {
+    paused = false;
+    shown_page = last_page;
 }
 
 std::uint8_t* snoff_screen() {
