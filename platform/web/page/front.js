@@ -467,8 +467,14 @@
       if (state.phase === 'loading') failLoading(new LoadError('snoff.js: no answer from the ' +
         'server for ' + 2 * stallMs / 1000 + ' s'));
     }, 2 * stallMs);
+    // The program's script keeps its state at the top level of the page: run again, it starts
+    // anew, but for what it declares without a value, which would keep the last run's.
     const old = document.getElementById('program');
-    if (old) old.remove();
+    if (old) {
+      old.remove();
+      for (const name of ['calledRun', 'functionsInTableMap', 'wasmBinary', 'EXITSTATUS'])
+        if (name in window) window[name] = undefined;
+    }
     const script = document.createElement('script');
     script.id = 'program';
     script.src = 'snoff.js';

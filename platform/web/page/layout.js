@@ -12,6 +12,7 @@ window.snoffLayout = (function () {
   const padSmall = document.getElementById('pad-small');
   const padFire = document.getElementById('pad-fire');
   const hint = document.getElementById('hint');
+  const fire = document.getElementById('fire-button');
   let touch = false;
   let prescale = 0;
   const now = { scale: 1, width: 640, height: 480, left: 0, top: 0, portrait: false };
@@ -63,6 +64,11 @@ window.snoffLayout = (function () {
     } else if (touch) {
       place(padSmall, 0, 0, left, h);
       place(padFire, left + width, 0, w - left - width, h);
+    }
+    if (touch) {
+      const box = padFire.getBoundingClientRect();
+      const size = Math.max(60, Math.min(box.width, box.height, 216) - 16);
+      fire.style.width = fire.style.height = size + 'px';
     }
     placeHint();
     // Device pixels a page pixel: whole, the canvas is shown crisp as it is; else it is drawn at
