@@ -101,7 +101,7 @@ const cases = {
   // a new game by the NEW GAME button.
   async phone(browser, url) {
     for (const [name, viewport] of Object.entries(phones)) {
-      const page = await openPage(browser, `${url}index.html?trace=1&fast=1`, viewport);
+      const page = await openPage(browser, `${url}index.html?trace=1`, viewport);
       const look = await page.evaluate(`({ touch: document.body.classList.contains('touch'),
         start: !document.getElementById('start-button').hidden, scale: snoff.layout.scale })`);
       if (!look.touch || !look.start) fail(`${name}: no touch controls (${JSON.stringify(look)})`);
@@ -122,27 +122,33 @@ const cases = {
       console.log(`${name}: a drag of 120 px moved the ship ${before.player_x} -> ${after.player_x}`);
       if (Math.abs(moved - 120 / scale) > 2) fail(`${name}: the drag moved the ship ${moved}`);
       // A finger put down far away, held still and lifted: the ship stays.
-      const elsewhere = { x: screen.left + 20, y: screen.top + screen.h * 0.7 };
+      const elsewhere = { x: screen.left + screen.w - 20, y: screen.top + screen.h * 0.7 };
       await page.touch('touchStart', [elsewhere]);
       await sleep(300);
       await page.touch('touchEnd', []);
       const still = await settled(page);
       if (still.player_x !== after.player_x) fail(`${name}: the ship jumped to ${still.player_x}`);
-      await page.drag(elsewhere.x, elsewhere.y, 60, 0);
+      await page.drag(elsewhere.x, elsewhere.y, -60, 0);
       const next = await settled(page);
-      if (Math.abs(next.player_x - still.player_x - 60 / scale) > 2)
+      if (Math.abs(next.player_x - still.player_x + 60 / scale) > 2)
         fail(`${name}: a drag from elsewhere moved the ship ${next.player_x - still.player_x}`);
 
-      // FIRE held: the charge builds; let go, it is gone, as with the mouse button.
+      // FIRE held: the charge builds (8 every 80 passes held); let go, the building stops, as
+      // with the mouse button.
+      const unheld = await current(page);
       await page.touch('touchStart', [{ x: fire.x, y: fire.y, id: 5 }]);
       await sleep(1200);
       const held = await current(page);
       await page.touch('touchEnd', []);
-      const let_go = await settled(page);
-      console.log(`${name}: FIRE held: fire_held=${held.fire_held} charge=${held.charge}; ` +
-                  `let go: fire_held=${let_go.fire_held} charge=${let_go.charge}`);
-      if (held.fire_held !== 1 || !(held.charge > 0)) fail(`${name}: FIRE held charged nothing`);
-      if (let_go.fire_held !== 0 || let_go.charge !== 0) fail(`${name}: FIRE let go still fires`);
+      const letGo = await settled(page);
+      const later = await settled(page, 800);
+      console.log(`${name}: FIRE held: charge ${unheld.charge} -> ${held.charge} ` +
+                  `(fire_held=${held.fire_held}); let go: fire_held=${letGo.fire_held} ` +
+                  `charge_timer=${letGo.charge_timer}, charge ${letGo.charge} -> ${later.charge}`);
+      if (held.fire_held !== 1 || !(held.charge > unheld.charge))
+        fail(`${name}: FIRE held built no charge`);
+      if (letGo.fire_held !== 0 || letGo.charge_timer !== 0 || later.charge > letGo.charge)
+        fail(`${name}: FIRE let go still charges`);
 
       // Two fingers: one steers, one holds FIRE.
       const x0 = (await current(page)).player_x;
@@ -158,6 +164,47 @@ const cases = {
       console.log(`${name}: two fingers: player_x ${x0} -> ${both.player_x}, fire_held ${both.fire_held}`);
       if (both.fire_held !== 1 || Math.abs(both.player_x - x0 + 80 / scale) > 2)
         fail(`${name}: two fingers did not steer and fire at once`);
+
+      // PAUSE: the passes stop; the next touch goes on, and is not taken as play.
+      const pause = await centreOf(page, 'pause-button');
+      const music = await centreOf(page, 'music-button');
+      const panic = await centreOf(page, 'panic-button');
+      const shipAt = (await current(page)).player_x;
+      await page.tap(pause.x, pause.y);
+      await page.waitFor('snoff.paused() === 1', 5000, 'the pause by touch');
+      const p0 = await page.evaluate('snoff.pass()');
+      await sleep(800);
+      const p1 = await page.evaluate('snoff.pass()');
+      await page.drag(screen.x, screen.y, 40, 0, 4);
+      await page.waitFor('snoff.paused() === 0', 5000, 'play going on after a touch');
+      const resumed = await settled(page, 600);
+      console.log(`${name}: PAUSE: passes ${p0} -> ${p1}; a touch goes on, the ship ${shipAt} -> ` +
+                  `${resumed.player_x}`);
+      if (p1 !== p0) fail(`${name}: passes ran in the pause`);
+      if (resumed.player_x !== shipAt) fail(`${name}: the touch that ended the pause moved the ship`);
+      // MUSIC: off holds the tune, on lets it go on.
+      await page.tap(music.x, music.y);
+      await sleep(400);
+      const t0 = await page.evaluate('snoff.tunePosition()');
+      await sleep(1000);
+      const t1 = await page.evaluate('snoff.tunePosition()');
+      await page.tap(music.x, music.y);
+      await sleep(1000);
+      const t2 = await page.evaluate('snoff.tunePosition()');
+      console.log(`${name}: MUSIC: off, the tune at ${t0} then ${t1}; on, ${t2}`);
+      if (t1 !== t0 || !(t2 > t1)) fail(`${name}: MUSIC does not stop and start the tune`);
+      // PANIC: the panic picture holds the passes until a touch.
+      await page.tap(panic.x, panic.y);
+      await sleep(500);
+      const q0 = await page.evaluate('snoff.pass()');
+      await sleep(800);
+      const q1 = await page.evaluate('snoff.pass()');
+      writeFileSync(join(tmpdir(), `snoff-web-${name}-panic.png`), await page.screenshot());
+      await page.tap(screen.x, screen.y);
+      await sleep(500);
+      const q2 = await page.evaluate('snoff.pass()');
+      console.log(`${name}: PANIC: passes ${q0} -> ${q1}, after a touch ${q2}`);
+      if (q1 !== q0 || !(q2 > q1 + 50)) fail(`${name}: PANIC did not wait for a touch`);
 
       // A kill: FIRE held while sweeping.
       await page.touch('touchStart', [{ x: fire.x, y: fire.y, id: 2 }]);
@@ -175,8 +222,10 @@ const cases = {
       console.log(`${name}: a kill: score ${killed.score} at pass ${killed.pass}`);
       if (!(killed.score > 0)) fail(`${name}: no kill`);
 
-      // Game over, then NEW GAME.
+      // Game over (the passes hurried on), then NEW GAME at the game's pace.
+      await page.evaluate('snoff.fast = true');
       const over = await waitState(page, (s) => s.lives_lost === 6, 300000, 'game over');
+      await page.evaluate('snoff.fast = false');
       await sleep(300);
       const hint = await page.evaluate(`({ text: document.getElementById('hint').textContent,
         shown: getComputedStyle(document.getElementById('hint')).display,

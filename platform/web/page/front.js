@@ -51,9 +51,10 @@
   let gestured = false;
 
   // What the tests read.
+  // `fast` may be changed: a test hurries through a game, then plays at the game's pace again.
   const state = window.snoff = { phase: 'loading', status: null, printed: printed,
                                  audioLevel: audioLevel, tunePosition: () => 0,
-                                 layout: layout.now };
+                                 layout: layout.now, fast };
 
   function show(text, isError) {
     message.textContent = text;
@@ -307,7 +308,7 @@
     if (!running) return;
     pollGamepad();
     input.frame();
-    const over = Module._snoff_frame(now, fast ? 1 : 0);
+    const over = Module._snoff_frame(now, state.fast ? 1 : 0);
     let fresh = false;
     if (Module._snoff_screen_fresh()) {
       const at = Module._snoff_screen();
