@@ -85,13 +85,13 @@ async function settled(page, ms = 400) {
 async function pageStill(page, historyBefore, label) {
   const v = await page.evaluate(`({ scale: visualViewport.scale, x: visualViewport.offsetLeft,
     y: visualViewport.offsetTop, sx: scrollX, sy: scrollY, history: history.length,
-    href: location.href, phase: snoff.phase })`);
+    href: location.href, phase: window.snoff ? snoff.phase : 'gone' })`);
   console.log(`${label}: ${JSON.stringify(v)}`);
   if (v.scale !== 1 || v.x !== 0 || v.y !== 0 || v.sx !== 0 || v.sy !== 0)
     fail(`${label}: the page moved (${JSON.stringify(v)})`);
   if (historyBefore && (v.history !== historyBefore.length || v.href !== historyBefore.href))
     fail(`${label}: the history moved`);
-  if (v.phase === 'ended' || v.phase === 'failed') fail(`${label}: the run ended`);
+  if (v.phase !== 'running') fail(`${label}: the run ended`);
 }
 
 const cases = {

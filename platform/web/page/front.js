@@ -21,7 +21,7 @@
   const shown = (text) => JSON.stringify(text.length > 60 ? text.slice(0, 60) + '...' : text);
   let refusal = '';
   if (query.has('playback') && !playbackSafe) {
-    refusal = 'snoff: the recording ' + shown(playbackName) + ' is refused: a recording is named ' +
+    refusal = 'the recording ' + shown(playbackName) + ' is refused: a recording is named ' +
       'by a plain file name beside the page (letters, digits, _ . and -, not starting with . or ' +
       '-, at most 101 characters).';
   }
@@ -31,7 +31,7 @@
     if (/^[0-9]{1,10}$/.test(text) && Number(text) >= 1 && Number(text) <= mostPasses) {
       passLimit = Number(text);
     } else {
-      refusal = 'snoff: passes=' + shown(text) + ' is refused: the run ends after a pass given ' +
+      refusal = 'passes=' + shown(text) + ' is refused: the run ends after a pass given ' +
         'as a whole decimal number from 1 to ' + mostPasses + '.';
     }
   }
@@ -466,8 +466,8 @@
     clearTimeout(watchdog);
     watchdog = setTimeout(() => {
       if (state.phase === 'loading') failLoading(new LoadError('snoff.js: no answer from the ' +
-        'server for ' + 2 * stallMs / 1000 + ' s'));
-    }, 2 * stallMs);
+        'server for ' + stallMs / 1000 + ' s'));
+    }, stallMs);
     // The program's script keeps its state at the top level of the page: run again, it starts
     // anew, but for what it declares without a value, which would keep the last run's.
     const old = document.getElementById('program');
@@ -479,6 +479,7 @@
     const script = document.createElement('script');
     script.id = 'program';
     script.src = 'snoff.js';
+    script.onload = () => clearTimeout(watchdog);
     script.onerror = () => failLoading(new LoadError('snoff.js: the game\'s program could not ' +
                                                      'be loaded'));
     document.body.appendChild(script);
