@@ -120,7 +120,11 @@ window.snoffInput = (function () {
       case 'fire': fireTouches++; sendButtons(); break;
       case 'start': keyDown(keyIndex.Space); break;
       case 'newgame': keyDown(keyIndex.F4); break;
-      case 'panic': keyDown(keyIndex.F1); break;
+      case 'panic':
+        // The panic picture shows nothing of a game: the controls go too, until the next touch.
+        document.body.classList.add('panic');
+        keyDown(keyIndex.F1);
+        break;
       case 'end': keyDown(keyIndex.Escape); break;
       case 'music':
         keyDown(musicOn ? keyIndex.F7 : keyIndex.F8);
@@ -160,6 +164,9 @@ window.snoffInput = (function () {
     if (game) game.gesture();
     if (!live()) return;
     // Any touch ends a wait for a key, and goes on after a pause asked for by touch.
+    if (document.body.classList.contains('panic') && !control(event.target)) {
+      document.body.classList.remove('panic');
+    }
     Module._snoff_key(-1, 1);
     if (userPaused) {
       userPaused = false;
@@ -258,6 +265,8 @@ window.snoffInput = (function () {
       shownTitle = null;
       document.getElementById('music-button').textContent = 'MUSIC OFF';
       windowFocused = document.hasFocus();
+      document.body.classList.remove('panic');
+      reportFocus();
     },
     frame() {
       settle();
