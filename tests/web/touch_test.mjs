@@ -145,7 +145,7 @@ const cases = {
       console.log(`${name}: FIRE held: charge ${unheld.charge} -> ${held.charge} ` +
                   `(fire_held=${held.fire_held}); let go: fire_held=${letGo.fire_held} ` +
                   `charge_timer=${letGo.charge_timer}, charge ${letGo.charge} -> ${later.charge}`);
-      if (held.fire_held !== 1 || !(held.charge > unheld.charge))
+      if ((held.fire_held !== 1 && held.charged !== 1) || !(held.charge > unheld.charge))
         fail(`${name}: FIRE held built no charge`);
       if (letGo.fire_held !== 0 || letGo.charge_timer !== 0 || later.charge > letGo.charge)
         fail(`${name}: FIRE let go still charges`);
@@ -161,8 +161,10 @@ const cases = {
       }
       const both = await settled(page, 300);
       await page.touch('touchEnd', []);
-      console.log(`${name}: two fingers: player_x ${x0} -> ${both.player_x}, fire_held ${both.fire_held}`);
-      if (both.fire_held !== 1 || Math.abs(both.player_x - x0 + 80 / scale) > 2)
+      console.log(`${name}: two fingers: player_x ${x0} -> ${both.player_x}, fire_held ` +
+                  `${both.fire_held}, charged ${both.charged}`);
+      // A ship charged full spins and does not fire (fire_held 0) until its charge drains.
+      if ((both.fire_held !== 1 && both.charged !== 1) || Math.abs(both.player_x - x0 + 80 / scale) > 2)
         fail(`${name}: two fingers did not steer and fire at once`);
 
       // PAUSE: the passes stop; the next touch goes on, and is not taken as play.

@@ -229,7 +229,9 @@
     else input.onKey(e, false);
   });
 
-  const onPage = (e) => e.target && e.target.closest && e.target.closest('#stage');
+  // The picture and around it; the touch controls answer touches only.
+  const onPage = (e) => e.target && e.target.closest && e.target.closest('#stage') &&
+    !e.target.closest('.key');
 
   function onPointer(event) {
     if (!running || playbackName) return;
@@ -491,7 +493,7 @@
       failLoading(new LoadError('the game stopped: ' + (e.message || 'an error')));
   });
   addEventListener('unhandledrejection', (e) => {
-    if (state.phase === 'loading' || state.phase === 'starting')
+    if (state.phase === 'loading')
       failLoading(e.reason instanceof LoadError ? e.reason
         : new LoadError('the game stopped: ' + (e.reason && e.reason.message || e.reason)));
   });
