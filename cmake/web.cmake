@@ -17,7 +17,7 @@ set(SNOFF_WEB_EXPORTS
     _snoff_screen_rects _snoff_redraw_whole _snoff_screen_whole _snoff_set_colour
     _snoff_restart_clock _snoff_key _snoff_pointer_at _snoff_pointer_by _snoff_pointer_css_x
     _snoff_buttons _snoff_gamepad _snoff_mix _snoff_mix_frames _snoff_tune_position _snoff_pass
-    _snoff_passes_lost _snoff_hint)
+    _snoff_passes_lost _snoff_hint _snoff_playback_name _snoff_in_play _snoff_paused _snoff_focus)
 string(REPLACE ";" "," SNOFF_WEB_EXPORT_LIST "${SNOFF_WEB_EXPORTS}")
 # One thread (no cross-origin isolation needed), no entry point (the page starts the game once
 # its files are in place), the files in memory.

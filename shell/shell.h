@@ -42,3 +42,8 @@ void panic_screen();
 bool pause_wanted();
 // Pauses until the window has the focus again (or the game is asked to end).
 void pause_play();
+// The pause in steps, for a loop that cannot wait: it begins (the platform shows it), it is over
+// once the focus is back (or the game is asked to end), and it ends (the return held back).
+void begin_pause();
+bool pause_over();
+void end_pause();

@@ -8,6 +8,7 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -152,11 +153,43 @@ _DRIVER_INFO* midi_drivers() {
 
 bool waiting_for_key = false;
 bool playing_back = false;
-// The pointer in page pixels, with what is left of a locked pointer's moves below one pixel.
+// The pointer in page pixels, with what is left of relative moves below one page pixel (in page
+// pixels).
 int pointer_x = 320;
 int pointer_y = 240;
-int pointer_rest_x = 0;
-int pointer_rest_y = 0;
+double pointer_rest_x = 0;
+double pointer_rest_y = 0;
+bool page_has_focus = true;
+
+// The sound held through a pause: the voices playing and the tune, unless the player stopped it.
+bool music_held_by_game = false;
+std::vector<int> voices_held;
+
+void hold_sound() {
+    if (!music_held_by_game)
+        midi_pause();
+    voices_held.clear();
+    for (int voice = 0; voice < VIRTUAL_VOICES; ++voice) {
+        if (voice_check(voice) && voice_get_position(voice) >= 0) {
+            voice_stop(voice);
+            voices_held.push_back(voice);
+        }
+    }
+}
+
+void release_sound() {
+    for (int voice : voices_held)
+        if (voice_check(voice))
+            voice_start(voice);
+    voices_held.clear();
+    if (!music_held_by_game)
+        midi_resume();
+}
+
+// A page pixel from a CSS offset, rounded down as screen_to_page rounds.
+int css_to_page(double css, double scale) {
+    return static_cast<int>(std::floor(css / scale));
+}
 
 constexpr int game_scancodes[] = {KEY_SPACE, KEY_LEFT, KEY_RIGHT, KEY_ESC, KEY_F1,
                                   KEY_F2,    KEY_F4,   KEY_F7,    KEY_F8};
@@ -261,16 +294,24 @@ bool platform_escape_held() {
     return key[KEY_ESC] != 0;
 }
 
-// The page's focus is not watched yet: the game plays on.
+// The page reports its focus (snoff_focus).
 bool platform_has_focus() {
-    return true;
+    return page_has_focus;
 }
 
-void platform_pause() {}
+void platform_pause() {
+    hold_sound();
+    web_show_pause();
+}
 
+// The browser's loop does not wait: each animation frame asks whether the pause is over.
 void platform_wait_while_paused() {}
 
-void platform_resume() {}
+// The browser's loop starts its clock again: the pause is neither played nor caught up.
+void platform_resume() {
+    release_sound();
+    web_end_pause();
+}
 
 // A page is closed, not asked to end.
 bool platform_quit_requested() {
@@ -290,10 +331,12 @@ void platform_play_music(MIDI* tune) {
 }
 
 void platform_pause_music() {
+    music_held_by_game = true;
     midi_pause();
 }
 
 void platform_resume_music() {
+    music_held_by_game = false;
     midi_resume();
 }
 
@@ -313,27 +356,41 @@ void snoff_key(int which, int down) {
     key[game_scancodes[which]] = down ? 1 : 0;
 }
 
-void snoff_pointer_at(int x, int y, int scale) {
-    if (scale < 1)
+void snoff_focus(int has) {
+    page_has_focus = has != 0;
+}
+
+// The page's own scale is whole or not (below 1 on a phone); anything else is no scale.
+bool usable_scale(double scale) {
+    return std::isfinite(scale) && scale >= 0.01 && scale <= 1000;
+}
+
+void snoff_pointer_at(double x, double y, double scale) {
+    if (!usable_scale(scale) || !std::isfinite(x) || !std::isfinite(y))
         return;
-    pointer_x = screen_to_page(x, 0, scale);
-    pointer_y = screen_to_page(y, 0, scale);
+    pointer_x = css_to_page(std::clamp(x, -1e6, 1e6), scale);
+    pointer_y = css_to_page(std::clamp(y, -1e6, 1e6), scale);
     pointer_rest_x = pointer_rest_y = 0;
 }
 
-void snoff_pointer_by(int dx, int dy, int scale) {
-    if (scale < 1)
+void snoff_pointer_by(double dx, double dy, double scale) {
+    if (!usable_scale(scale) || !std::isfinite(dx) || !std::isfinite(dy))
         return;
-    pointer_rest_x += dx;
-    pointer_rest_y += dy;
-    pointer_x += pointer_rest_x / scale;
-    pointer_y += pointer_rest_y / scale;
-    pointer_rest_x %= scale;
-    pointer_rest_y %= scale;
+    pointer_rest_x += std::clamp(dx, -1e6, 1e6) / scale;
+    pointer_rest_y += std::clamp(dy, -1e6, 1e6) / scale;
+    const double whole_x = std::trunc(pointer_rest_x);
+    const double whole_y = std::trunc(pointer_rest_y);
+    // Far past the page is as good as anywhere past it, and keeps the sums in range.
+    pointer_x = std::clamp(pointer_x + static_cast<int>(whole_x), -1000000, 1000000);
+    pointer_y = std::clamp(pointer_y + static_cast<int>(whole_y), -1000000, 1000000);
+    pointer_rest_x -= whole_x;
+    pointer_rest_y -= whole_y;
 }
 
-int snoff_pointer_css_x(int scale) {
-    return page_to_screen(pointer_x, 0, scale < 1 ? 1 : scale);
+double snoff_pointer_css_x(double scale) {
+    if (!usable_scale(scale))
+        return 0;
+    return (pointer_x + 0.5) * scale;
 }
 
 void snoff_buttons(int bits) {

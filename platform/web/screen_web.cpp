@@ -15,8 +15,11 @@
 namespace {
 
 BITMAP* shown_page = nullptr;
-// The page the picture shows, for the whole-page picture the page's test compares with.
+// The page the picture shows, for the whole-page picture the page's test compares with and for
+// the pause, which dims it.
 BITMAP* last_page = nullptr;
+BITMAP* paused_page = nullptr;
+bool paused = false;
 bool page_may_show = true;
 ScreenHint hint = ScreenHint::none;
 
@@ -91,7 +94,7 @@ int snoff_hint() {
 }
 
 void web_update_picture() {
-    if (!shown_page)
+    if (!shown_page || paused)
         return;
     ScreenColours colours;
     current_colours(colours);
@@ -101,6 +104,35 @@ void web_update_picture() {
     last_page = shown_page;
     shown_page = nullptr;
     join_into_rects();
+}
+
+// The last page dimmed, as the desktop games show a pause, until play goes on. The paused
+// picture is put whole, and so is the first page after it.
+void web_show_pause() {
+    paused = true;
+    if (!last_page)
+        return;
+    if (!paused_page)
+        paused_page = create_bitmap(page_w, page_h);
+    if (!paused_page)
+        return;
+    draw_paused_screen(last_page, paused_page);
+    ScreenColours colours;
+    current_colours(colours);
+    scale_page_into(paused_page, colours, 1, picture.data(), page_w * 4);
+    picture_shows.valid = false;
+    rect_count = 1;
+    rects[0] = 0;
+    rects[1] = 0;
+    rects[2] = page_w;
+    rects[3] = page_h;
+}
+
+void web_end_pause() {
+    paused = false;
+    picture_shows.valid = false;
+    if (!shown_page)
+        shown_page = last_page;
 }
 
 std::uint8_t* snoff_screen() {

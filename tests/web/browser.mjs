@@ -131,6 +131,40 @@ class Page {
       await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
   }
 
+  // A phone's screen (or a desktop window at device scale 1 without touch).
+  async emulate({ width, height, deviceScaleFactor = 1, mobile = false, touch = false }) {
+    await this.send('Emulation.setDeviceMetricsOverride',
+                    { width, height, deviceScaleFactor, mobile,
+                      screenOrientation: { type: width > height ? 'landscapePrimary'
+                                                                : 'portraitPrimary',
+                                           angle: width > height ? 90 : 0 } });
+    await this.send('Emulation.setTouchEmulationEnabled', { enabled: touch, maxTouchPoints: 5 });
+    if (touch) await this.send('Emulation.setEmitTouchEventsForMouse', { enabled: false });
+  }
+
+  // A touch event: type touchStart, touchMove, touchEnd or touchCancel; points [{x, y, id}].
+  async touch(type, points) {
+    await this.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id ?? 0, radiusX: 4,
+                                              radiusY: 4, force: 1 })) });
+  }
+
+  // A finger put down, moved by (dx, dy) in `steps` and lifted.
+  async drag(x, y, dx, dy, steps = 10, stepMs = 16, id = 0) {
+    await this.touch('touchStart', [{ x, y, id }]);
+    for (let i = 1; i <= steps; i++) {
+      await this.touch('touchMove', [{ x: x + (dx * i) / steps, y: y + (dy * i) / steps, id }]);
+      await sleep(stepMs);
+    }
+    await this.touch('touchEnd', []);
+  }
+
+  async tap(x, y, holdMs = 60) {
+    await this.touch('touchStart', [{ x, y }]);
+    await sleep(holdMs);
+    await this.touch('touchEnd', []);
+  }
+
   async screenshot() {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
     return Buffer.from(data, 'base64');

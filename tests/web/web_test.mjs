@@ -62,9 +62,13 @@ function asRecording(scriptPath, passes) {
          all.map((x) => x[2]).join('\n') + '\n';
 }
 
+// The page starts the game on its title at once; the first click lets the sound start (and, on
+// the title, starts a game as Space does).
+const pageUp = "window.snoff && !['loading', 'starting'].includes(snoff.phase)";
+
 async function startPage(browser, url) {
   const page = await browser.open(url);
-  await page.waitFor("window.snoff && snoff.phase === 'ready'", 30000, 'the start prompt');
+  await page.waitFor(pageUp, 30000, 'the title');
   await page.click(400, 300);
   return page;
 }
@@ -208,7 +212,7 @@ const cases = {
     await page.send('Emulation.setDeviceMetricsOverride',
                     { width: 1400, height: 1000, deviceScaleFactor: 1, mobile: false });
     await page.send('Page.navigate', { url: `${url}index.html?trace=1` });
-    await page.waitFor("window.snoff && snoff.phase === 'ready'", 30000, 'the start prompt');
+    await page.waitFor(pageUp, 30000, 'the title');
     await page.click(700, 500);
     await page.waitFor('snoff.pass && snoff.pass() > 100', 30000, '100 passes');
     const box = await page.evaluate(`(() => { const r = document.getElementById('screen')
