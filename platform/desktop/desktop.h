@@ -17,8 +17,6 @@
 void check_fullscreen_key();
 // The newest finished page goes to the screen, if one is waiting.
 void present_newest_page();
-// The same, only once `gap` has gone by since a page last reached the screen.
-void present_newest_page_after(std::chrono::steady_clock::duration gap);
 // The newest finished page goes to the screen now, due or not: before the game waits.
 void present_waiting_page();
 // While the game waits for a key, the shown page goes to the screen again now and then, so that a

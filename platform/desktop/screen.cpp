@@ -150,11 +150,6 @@ void present_newest_page() {
         present(newest_page);
 }
 
-void present_newest_page_after(Clock::duration gap) {
-    if (page_waiting && Clock::now() - last_present >= gap)
-        present(newest_page);
-}
-
 void present_waiting_page() {
     present_newest_page();
 }
