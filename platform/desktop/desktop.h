@@ -64,6 +64,8 @@ std::string system_display_setting_path();
 // whatever the system's copy needs beside it. False, with the previous screen gone, when it
 // cannot.
 bool system_set_mode(const DisplayGeometry& g, DisplayMode mode);
+// True when the system's copy can smooth the page to a scale that is not whole.
+bool system_can_smooth();
 // Copies the 8-bit page to the screen at `g` the system's own way, through `colours` (the palette
 // in use as 32-bit screen pixels). False when the screen has no way of the system's own (the
 // library then converts and copies the page itself).
