@@ -135,6 +135,8 @@ void scale_span_into(const unsigned char* from, const ScreenColours& colours, st
 // Rows are compared eight pixels at a time: most of a changed row is not.
 constexpr std::int32_t group = 8;
 static_assert(page_w % group == 0);
+// A row's groups, one bit each.
+static_assert(page_w / group > 64 && page_w / group <= 128);
 
 bool same_group(const unsigned char* a, const unsigned char* b) {
     std::uint64_t u;
@@ -236,10 +238,9 @@ void smoothing_weights(std::int32_t shown, std::int32_t length, std::vector<std:
     }
 }
 
-// (256 - mix) / 256 of `a` and mix / 256 of `b`, each 8-bit channel of 0x00RRGGBB alone.
+// (256 - mix) / 256 of `a` and mix / 256 of `b`, each 8-bit channel of 0x00RRGGBB alone; `a`
+// itself when mix is 0.
 inline std::uint32_t mixed(std::uint32_t a, std::uint32_t b, std::uint32_t mix) {
-    if (mix == 0)
-        return a;
     const std::uint32_t keep = 256 - mix;
     const std::uint32_t red_blue = ((a & 0xff00ffu) * keep + (b & 0xff00ffu) * mix) >> 8;
     const std::uint32_t green = ((a & 0x00ff00u) * keep + (b & 0x00ff00u) * mix) >> 8;
@@ -249,10 +250,10 @@ inline std::uint32_t mixed(std::uint32_t a, std::uint32_t b, std::uint32_t mix) 
 // Screen columns [first, end) of one page row, mixed across from the page's pixels.
 void mix_across(const unsigned char* row, const ScreenColours& colours, const SmoothedPage& s,
                 std::uint32_t* out, std::int32_t first, std::int32_t end) {
+    // Mixed whether or not a column mixes: the columns that do come too irregularly for a branch.
     for (std::int32_t j = first; j < end; ++j) {
-        const std::int32_t x = s.col_from[static_cast<std::size_t>(j)];
-        const std::uint32_t mix = s.col_mix[static_cast<std::size_t>(j)];
-        out[j] = mix == 0 ? colours[row[x]] : mixed(colours[row[x]], colours[row[x + 1]], mix);
+        const auto at = static_cast<std::size_t>(j);
+        out[j] = mixed(colours[row[s.col_from[at]]], colours[row[s.col_next[at]]], s.col_mix[at]);
     }
 }
 
@@ -262,6 +263,9 @@ void prepare_smoothed_page(SmoothedPage& s, std::int32_t w, std::int32_t h) {
     s.w = w;
     s.h = h;
     smoothing_weights(w, page_w, s.col_from, s.col_mix);
+    s.col_next = s.col_from;
+    for (std::size_t j = 0; j < s.col_next.size(); ++j)
+        s.col_next[j] += s.col_mix[j] != 0 ? 1 : 0;
     smoothing_weights(h, page_h, s.row_from, s.row_mix);
     s.col_first.assign(page_w, w);
     s.col_end.assign(page_w, 0);
@@ -277,6 +281,7 @@ void prepare_smoothed_page(SmoothedPage& s, std::int32_t w, std::int32_t h) {
     s.across.assign(static_cast<std::size_t>(w) * page_h, 0);
     s.span_first.assign(page_h, 0);
     s.span_end.assign(page_h, 0);
+    s.changed_groups.assign(static_cast<std::size_t>(page_h) * group_words, 0);
 }
 
 void update_smoothed_page_into(BITMAP* page, const ScreenColours& colours, SmoothedPage& s,
@@ -291,13 +296,17 @@ void update_smoothed_page_into(BITMAP* page, const ScreenColours& colours, Smoot
         std::uint32_t* across = &s.across[static_cast<std::size_t>(y) * s.w];
         std::int32_t& first = s.span_first[static_cast<std::size_t>(y)];
         std::int32_t& end = s.span_end[static_cast<std::size_t>(y)];
+        std::uint64_t* groups = &s.changed_groups[static_cast<std::size_t>(y) * group_words];
         first = s.w;
         end = 0;
+        groups[0] = groups[1] = 0;
         if (whole) {
             std::memcpy(was, now, page_w);
             mix_across(now, colours, s, across, 0, s.w);
             first = 0;
             end = s.w;
+            groups[0] = ~std::uint64_t{0};
+            groups[1] = (std::uint64_t{1} << (page_w / group - 64)) - 1;
             continue;
         }
         if (std::memcmp(was, now, page_w) == 0)
@@ -305,6 +314,7 @@ void update_smoothed_page_into(BITMAP* page, const ScreenColours& colours, Smoot
         for (std::int32_t x = 0; x < page_w; x += group) {
             if (same_group(was + x, now + x))
                 continue;
+            groups[x / group / 64] |= std::uint64_t{1} << (x / group % 64);
             std::memcpy(was + x, now + x, group);
             const std::int32_t from = s.col_first[static_cast<std::size_t>(x)];
             const std::int32_t to = s.col_end[static_cast<std::size_t>(x + group - 1)];
@@ -336,13 +346,29 @@ void update_smoothed_page_into(BITMAP* page, const ScreenColours& colours, Smoot
         const std::uint32_t* upper = &s.across[static_cast<std::size_t>(y) * s.w];
         std::uint32_t* out =
             reinterpret_cast<std::uint32_t*>(top_left + static_cast<std::size_t>(i) * pitch);
-        if (mix == 0) {
-            std::memcpy(out + first, upper + first,
-                        sizeof(std::uint32_t) * static_cast<std::size_t>(end - first));
-        } else {
-            const std::uint32_t* lower = upper + s.w;
-            for (std::int32_t j = first; j < end; ++j)
-                out[j] = mixed(upper[j], lower[j], mix);
+        // Only the screen columns of the groups that changed, run by run of groups.
+        const std::uint64_t* groups = &s.changed_groups[static_cast<std::size_t>(y) * group_words];
+        for (std::int32_t word = 0; word < group_words; ++word) {
+            std::uint64_t bits = groups[word];
+            if (mix != 0)
+                bits |= groups[group_words + word];
+            while (bits != 0) {
+                const int from_bit = __builtin_ctzll(bits);
+                const std::uint64_t rest = ~(bits >> from_bit);
+                const int length = rest == 0 ? 64 - from_bit : __builtin_ctzll(rest);
+                bits &= length == 64 ? 0 : ~(((std::uint64_t{1} << length) - 1) << from_bit);
+                const std::int32_t x = (word * 64 + from_bit) * group;
+                const std::int32_t from = s.col_first[static_cast<std::size_t>(x)];
+                const std::int32_t to = s.col_end[static_cast<std::size_t>(x + length * group - 1)];
+                if (mix == 0) {
+                    std::memcpy(out + from, upper + from,
+                                sizeof(std::uint32_t) * static_cast<std::size_t>(to - from));
+                    continue;
+                }
+                const std::uint32_t* lower = upper + s.w;
+                for (std::int32_t j = from; j < to; ++j)
+                    out[j] = mixed(upper[j], lower[j], mix);
+            }
         }
         if (!in_run) {
             run = {first, i, end - first, 1};
@@ -464,11 +490,10 @@ std::int32_t chosen_window_scale(std::int32_t asked, std::int32_t desk_w, std::i
     // A fraction this screen cannot smooth: the whole scale under it, where that fits.
     const std::int32_t instead =
         shown ? fits : std::max(whole_scale, std::min(fits, asked / whole_scale * whole_scale));
-    std::fprintf(stderr, "snoff: --scale %s %s; using %s\n", scale_text(asked).c_str(),
-                 shown ? ("does not fit the " + std::to_string(desk_w) + "x" +
-                          std::to_string(desk_h) + " desktop")
-                             .c_str()
-                       : "is not a whole number, which this screen needs",
+    const std::string why = shown ? "does not fit the " + std::to_string(desk_w) + "x" +
+                                        std::to_string(desk_h) + " desktop"
+                                  : std::string("is not a whole number, which this screen needs");
+    std::fprintf(stderr, "snoff: --scale %s %s; using %s\n", scale_text(asked).c_str(), why.c_str(),
                  scale_text(instead).c_str());
     return instead;
 }

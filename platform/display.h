@@ -124,6 +124,8 @@ void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t s
 // but the screen pixel nearest each page pixel's centre shows that pixel alone, in its own colour.
 // -----------------------------------------------------------------------------------------------
 
+inline constexpr std::int32_t group_words = 2;
+
 // The weights of a page smoothed to w x h, worked out once for the size, and each page row as it
 // is now, mixed across to the screen's width.
 struct SmoothedPage {
@@ -133,6 +135,8 @@ struct SmoothedPage {
     // (0: not at all); the same for rows.
     std::vector<std::int32_t> col_from;
     std::vector<std::uint32_t> col_mix;
+    // The page column mixed in: the next one where col_mix is not 0, else col_from's own.
+    std::vector<std::int32_t> col_next;
     std::vector<std::int32_t> row_from;
     std::vector<std::uint32_t> row_mix;
     // The screen columns [col_first[x], col_end[x]) that page column x reaches.
@@ -140,9 +144,11 @@ struct SmoothedPage {
     std::vector<std::int32_t> col_end;
     // page_h rows of w screen pixels.
     std::vector<std::uint32_t> across;
-    // The span of screen columns of each page row changed by the update under way.
+    // The span of screen columns of each page row changed by the update under way, and which of
+    // its groups of 8 page pixels changed (a bit each, group_words words a row).
     std::vector<std::int32_t> span_first;
     std::vector<std::int32_t> span_end;
+    std::vector<std::uint64_t> changed_groups;
 };
 // The weights for the page shown at w x h (at least the page's own size).
 void prepare_smoothed_page(SmoothedPage& smoothed, std::int32_t w, std::int32_t h);
