@@ -7,13 +7,16 @@
 # while Left and Right take turns (and F4 starts a new game after the last life), for
 # WARMUP_SECONDS (the frame skip falls and the slowdown climbs to 100, as in real play), then its
 # utime + stime (every thread) are read from /proc over PLAY_SECONDS.
-# Needs Xvfb and xdotool (and xwd + ImageMagick's convert for the screenshots, if present).
+# A scale with a fraction (1.43: the window a 1366x768 desktop gets) shows the page smoothed; its
+# game figure is set beside the 2x one at the end.
+# Needs Xvfb and xdotool (and xwd + ImageMagick's convert for the screenshots, if present), and a
+# build with the benchmarks (cmake -DSNOFF_BENCHMARKS=ON; scripts/test.sh's build has them).
 #
 #   sh bench/display_cpu.sh [BUILD_DIR]
 #   SCALES="1 2 3" PLAY_SECONDS=30 WARMUP_SECONDS=30 SCREEN=3840x2160 sh bench/display_cpu.sh build
 set -eu
 build=$(cd "${1:-build}" && pwd)
-scales=${SCALES:-"1 3"}
+scales=${SCALES:-"1 1.43 2 3"}
 seconds=${PLAY_SECONDS:-30}
 warmup=${WARMUP_SECONDS:-30}
 screen=${SCREEN:-3840x2160}
@@ -128,6 +131,9 @@ ratio() {
     awk -v g="$1" -v f="$2" 'BEGIN { printf "%.2f", (f > 0 ? g / f : 0) }'
 }
 printf '%-6s %8s %8s %9s %11s %15s\n' scale game floor changing game/floor game/changing
+whole2=""
+fraction=""
+fraction_game=""
 for scale in $scales; do
     game=$(measure "game-${scale}x" "$build/snoff" --scale "$scale")
     floor=$(measure "floor-${scale}x" "$build/snoff-present-floor" --scale "$scale")
@@ -135,5 +141,15 @@ for scale in $scales; do
         --changing)
     printf '%-6s %8s %8s %9s %11s %15s\n' "${scale}x" "$game" "$floor" "$changing" \
         "$(ratio "$game" "$floor")" "$(ratio "$game" "$changing")"
+    case "$scale" in
+    2) whole2=$game ;;
+    *.*)
+        fraction=$scale
+        fraction_game=$game
+        ;;
+    esac
 done
+if [ -n "$whole2" ] && [ -n "$fraction" ]; then
+    echo "the game smoothed at ${fraction}x: $fraction_game, at 2x: $whole2 ($(ratio "$fraction_game" "$whole2") of it)"
+fi
 cat "$work/wakeups.txt"

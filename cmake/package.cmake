@@ -5,7 +5,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME snoff)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The snoff developers")
-set(CPACK_PACKAGE_CONTACT "The snoff developers <dev@snoff.example.org>")
+# Debian's format wants an address for the maintainer; the project has no mailbox yet, and the
+# reserved top-level domain .invalid says so plainly instead of naming somebody else's domain.
+set(CPACK_PACKAGE_CONTACT "The snoff developers <snoff@invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "retro arcade shoot-'em-up in 256 colours")
 set(CPACK_PACKAGE_DESCRIPTION [[
 Steer your ship along the bottom of the screen and shoot 26 waves of enemies
@@ -20,7 +22,6 @@ script of inputs and prints its state pass by pass.]])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://snoff.example.org/")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Dependencies as dpkg-shlibdeps finds them in the programs, never typed by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -13,8 +13,33 @@ std::int32_t largest_window_scale(std::int32_t desk_w, std::int32_t desk_h) {
     return std::max<std::int32_t>(1, std::min(by_width, by_height));
 }
 
+std::int32_t largest_window_hundredths(std::int32_t desk_w, std::int32_t desk_h, bool smooth) {
+    const std::int32_t whole = largest_window_scale(desk_w, desk_h);
+    if (whole >= 2 || !smooth)
+        return whole * whole_scale;
+    const std::int32_t by_width = (desk_w - window_room_w) * whole_scale / page_w;
+    const std::int32_t by_height = (desk_h - window_room_h) * whole_scale / page_h;
+    return std::max(whole_scale, std::min(by_width, by_height));
+}
+
 DisplayGeometry window_geometry(std::int32_t scale) {
-    return {page_w * scale, page_h * scale, 0, 0, scale};
+    return {page_w * scale, page_h * scale, 0, 0, scale, page_w * scale, page_h * scale};
+}
+
+DisplayGeometry window_geometry_hundredths(std::int32_t hundredths) {
+    if (hundredths % whole_scale == 0)
+        return window_geometry(hundredths / whole_scale);
+    const std::int32_t w = page_w * hundredths / whole_scale;
+    const std::int32_t h = page_h * hundredths / whole_scale;
+    return {w, h, 0, 0, 0, w, h};
+}
+
+std::string scale_text(std::int32_t hundredths) {
+    std::string text = std::to_string(hundredths / whole_scale);
+    const std::int32_t part = hundredths % whole_scale;
+    if (part != 0)
+        text += "." + std::to_string(part / 10) + (part % 10 != 0 ? std::to_string(part % 10) : "");
+    return text;
 }
 
 DisplayGeometry fullscreen_geometry(std::int32_t desk_w, std::int32_t desk_h) {
@@ -23,16 +48,43 @@ DisplayGeometry fullscreen_geometry(std::int32_t desk_w, std::int32_t desk_h) {
     // A desktop smaller than the page still gets the whole page.
     const std::int32_t w = std::max(desk_w, page_w * scale);
     const std::int32_t h = std::max(desk_h, page_h * scale);
-    return {w, h, (w - page_w * scale) / 2, (h - page_h * scale) / 2, scale};
+    return {w,
+            h,
+            (w - page_w * scale) / 2,
+            (h - page_h * scale) / 2,
+            scale,
+            page_w * scale,
+            page_h * scale};
 }
 
+namespace {
+
+// a / b rounded down, for b > 0 and any a.
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((b - 1 - a) / b);
+}
+
+} // namespace
+
 std::int32_t screen_to_page(std::int32_t screen, std::int32_t origin, std::int32_t scale) {
-    const std::int32_t offset = screen - origin;
-    return offset >= 0 ? offset / scale : -((scale - 1 - offset) / scale);
+    return static_cast<std::int32_t>(floor_div(screen - origin, scale));
 }
 
 std::int32_t page_to_screen(std::int32_t page, std::int32_t origin, std::int32_t scale) {
     return origin + page * scale + scale / 2;
+}
+
+std::int32_t screen_to_page(std::int32_t screen, std::int32_t origin, std::int32_t shown,
+                            std::int32_t length) {
+    const std::int64_t centre_twice = 2 * static_cast<std::int64_t>(screen - origin) + 1;
+    return static_cast<std::int32_t>(floor_div(centre_twice * length, 2 * std::int64_t{shown}));
+}
+
+std::int32_t page_to_screen(std::int32_t page, std::int32_t origin, std::int32_t shown,
+                            std::int32_t length) {
+    const std::int64_t centre_twice = 2 * static_cast<std::int64_t>(page) + 1;
+    return origin +
+           static_cast<std::int32_t>(floor_div(centre_twice * shown, 2 * std::int64_t{length}));
 }
 
 void palette_to_screen_colours(const RGB* palette, ScreenColours& colours, ColourWidening widening,
@@ -83,6 +135,8 @@ void scale_span_into(const unsigned char* from, const ScreenColours& colours, st
 // Rows are compared eight pixels at a time: most of a changed row is not.
 constexpr std::int32_t group = 8;
 static_assert(page_w % group == 0);
+// A row's groups, one bit each.
+static_assert(page_w / group > 64 && page_w / group <= 128);
 
 bool same_group(const unsigned char* a, const unsigned char* b) {
     std::uint64_t u;
@@ -146,6 +200,183 @@ void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t s
         }
         const std::int32_t left = std::min(run.x, from_x);
         const std::int32_t right = std::max(run.x + run.w, to_x);
+        run = {left, run.y, right - left, run.h + 1};
+    }
+    if (in_run)
+        changed.push_back(run);
+}
+
+namespace {
+
+// Screen pixel j of `shown` along an axis of `length` page pixels: the page pixel it starts from
+// and how much of the next it mixes in, in 256ths (0: none). Each mixes the page pixels under it
+// by how much of it each covers, as a box filter does, but the one nearest a page pixel's centre
+// shows that pixel alone.
+void smoothing_weights(std::int32_t shown, std::int32_t length, std::vector<std::int32_t>& from,
+                       std::vector<std::uint32_t>& mix) {
+    from.assign(static_cast<std::size_t>(shown), 0);
+    mix.assign(static_cast<std::size_t>(shown), 0);
+    const std::int64_t w = shown;
+    const std::int64_t l = length;
+    for (std::int64_t j = 0; j < w; ++j) {
+        const std::int64_t under = j * l / w;
+        from[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(under);
+        if (page_to_screen(static_cast<std::int32_t>(under), 0, shown, length) == j ||
+            (under + 1 < l &&
+             page_to_screen(static_cast<std::int32_t>(under + 1), 0, shown, length) == j)) {
+            from[static_cast<std::size_t>(j)] =
+                screen_to_page(static_cast<std::int32_t>(j), 0, shown, length);
+            continue;
+        }
+        // The share of the screen pixel [j, j + 1) past the edge at (under + 1) * w / l.
+        const std::int64_t past = (j + 1) * l - (under + 1) * w;
+        const std::int64_t share = past <= 0 ? 0 : (past * 256 + l / 2) / l;
+        if (share >= 256)
+            from[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(under + 1);
+        else if (share > 0)
+            mix[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(share);
+    }
+}
+
+// (256 - mix) / 256 of `a` and mix / 256 of `b`, each 8-bit channel of 0x00RRGGBB alone; `a`
+// itself when mix is 0.
+inline std::uint32_t mixed(std::uint32_t a, std::uint32_t b, std::uint32_t mix) {
+    const std::uint32_t keep = 256 - mix;
+    const std::uint32_t red_blue = ((a & 0xff00ffu) * keep + (b & 0xff00ffu) * mix) >> 8;
+    const std::uint32_t green = ((a & 0x00ff00u) * keep + (b & 0x00ff00u) * mix) >> 8;
+    return (red_blue & 0xff00ffu) | (green & 0x00ff00u);
+}
+
+// Screen columns [first, end) of one page row, mixed across from the page's pixels.
+void mix_across(const unsigned char* row, const ScreenColours& colours, const SmoothedPage& s,
+                std::uint32_t* out, std::int32_t first, std::int32_t end) {
+    // Mixed whether or not a column mixes: the columns that do come too irregularly for a branch.
+    for (std::int32_t j = first; j < end; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        out[j] = mixed(colours[row[s.col_from[at]]], colours[row[s.col_next[at]]], s.col_mix[at]);
+    }
+}
+
+} // namespace
+
+void prepare_smoothed_page(SmoothedPage& s, std::int32_t w, std::int32_t h) {
+    s.w = w;
+    s.h = h;
+    smoothing_weights(w, page_w, s.col_from, s.col_mix);
+    s.col_next = s.col_from;
+    for (std::size_t j = 0; j < s.col_next.size(); ++j)
+        s.col_next[j] += s.col_mix[j] != 0 ? 1 : 0;
+    smoothing_weights(h, page_h, s.row_from, s.row_mix);
+    s.col_first.assign(page_w, w);
+    s.col_end.assign(page_w, 0);
+    for (std::int32_t j = 0; j < w; ++j) {
+        const std::int32_t x = s.col_from[static_cast<std::size_t>(j)];
+        const std::int32_t last = s.col_mix[static_cast<std::size_t>(j)] != 0 ? x + 1 : x;
+        for (std::int32_t k = x; k <= last; ++k) {
+            s.col_first[static_cast<std::size_t>(k)] =
+                std::min(s.col_first[static_cast<std::size_t>(k)], j);
+            s.col_end[static_cast<std::size_t>(k)] = j + 1;
+        }
+    }
+    s.across.assign(static_cast<std::size_t>(w) * page_h, 0);
+    s.span_first.assign(page_h, 0);
+    s.span_end.assign(page_h, 0);
+    s.changed_groups.assign(static_cast<std::size_t>(page_h) * group_words, 0);
+}
+
+void update_smoothed_page_into(BITMAP* page, const ScreenColours& colours, SmoothedPage& s,
+                               unsigned char* top_left, std::size_t pitch, ShownPage& shown,
+                               std::vector<PageRect>& changed) {
+    changed.clear();
+    const bool whole = !shown.valid || shown.colours != colours;
+    // Each changed page row mixed across once, for the screen columns its changes reach.
+    for (std::int32_t y = 0; y < page_h; ++y) {
+        unsigned char* was = &shown.pixels[static_cast<std::size_t>(y * page_w)];
+        const unsigned char* now = page->line[y];
+        std::uint32_t* across = &s.across[static_cast<std::size_t>(y) * s.w];
+        std::int32_t& first = s.span_first[static_cast<std::size_t>(y)];
+        std::int32_t& end = s.span_end[static_cast<std::size_t>(y)];
+        std::uint64_t* groups = &s.changed_groups[static_cast<std::size_t>(y) * group_words];
+        first = s.w;
+        end = 0;
+        groups[0] = groups[1] = 0;
+        if (whole) {
+            std::memcpy(was, now, page_w);
+            mix_across(now, colours, s, across, 0, s.w);
+            first = 0;
+            end = s.w;
+            groups[0] = ~std::uint64_t{0};
+            groups[1] = (std::uint64_t{1} << (page_w / group - 64)) - 1;
+            continue;
+        }
+        if (std::memcmp(was, now, page_w) == 0)
+            continue;
+        for (std::int32_t x = 0; x < page_w; x += group) {
+            if (same_group(was + x, now + x))
+                continue;
+            groups[x / group / 64] |= std::uint64_t{1} << (x / group % 64);
+            std::memcpy(was + x, now + x, group);
+            const std::int32_t from = s.col_first[static_cast<std::size_t>(x)];
+            const std::int32_t to = s.col_end[static_cast<std::size_t>(x + group - 1)];
+            mix_across(now, colours, s, across, from, to);
+            first = std::min(first, from);
+            end = std::max(end, to);
+        }
+    }
+    shown.colours = colours;
+    shown.valid = true;
+    // Each screen row mixed once from its two page rows, where either changed.
+    bool in_run = false;
+    PageRect run;
+    for (std::int32_t i = 0; i < s.h; ++i) {
+        const std::int32_t y = s.row_from[static_cast<std::size_t>(i)];
+        const std::uint32_t mix = s.row_mix[static_cast<std::size_t>(i)];
+        std::int32_t first = s.span_first[static_cast<std::size_t>(y)];
+        std::int32_t end = s.span_end[static_cast<std::size_t>(y)];
+        if (mix != 0) {
+            first = std::min(first, s.span_first[static_cast<std::size_t>(y + 1)]);
+            end = std::max(end, s.span_end[static_cast<std::size_t>(y + 1)]);
+        }
+        if (first >= end) {
+            if (in_run)
+                changed.push_back(run);
+            in_run = false;
+            continue;
+        }
+        const std::uint32_t* upper = &s.across[static_cast<std::size_t>(y) * s.w];
+        std::uint32_t* out =
+            reinterpret_cast<std::uint32_t*>(top_left + static_cast<std::size_t>(i) * pitch);
+        // Only the screen columns of the groups that changed, run by run of groups.
+        const std::uint64_t* groups = &s.changed_groups[static_cast<std::size_t>(y) * group_words];
+        for (std::int32_t word = 0; word < group_words; ++word) {
+            std::uint64_t bits = groups[word];
+            if (mix != 0)
+                bits |= groups[group_words + word];
+            while (bits != 0) {
+                const int from_bit = __builtin_ctzll(bits);
+                const std::uint64_t rest = ~(bits >> from_bit);
+                const int length = rest == 0 ? 64 - from_bit : __builtin_ctzll(rest);
+                bits &= length == 64 ? 0 : ~(((std::uint64_t{1} << length) - 1) << from_bit);
+                const std::int32_t x = (word * 64 + from_bit) * group;
+                const std::int32_t from = s.col_first[static_cast<std::size_t>(x)];
+                const std::int32_t to = s.col_end[static_cast<std::size_t>(x + length * group - 1)];
+                if (mix == 0) {
+                    std::memcpy(out + from, upper + from,
+                                sizeof(std::uint32_t) * static_cast<std::size_t>(to - from));
+                    continue;
+                }
+                const std::uint32_t* lower = upper + s.w;
+                for (std::int32_t j = from; j < to; ++j)
+                    out[j] = mixed(upper[j], lower[j], mix);
+            }
+        }
+        if (!in_run) {
+            run = {first, i, end - first, 1};
+            in_run = true;
+            continue;
+        }
+        const std::int32_t left = std::min(run.x, first);
+        const std::int32_t right = std::max(run.x + run.w, end);
         run = {left, run.y, right - left, run.h + 1};
     }
     if (in_run)
@@ -248,16 +479,23 @@ DisplayMode starting_display_mode(const DisplayOptions& asked, const std::string
     return remembered.value_or(DisplayMode::window);
 }
 
-std::int32_t chosen_window_scale(std::int32_t asked, std::int32_t desk_w, std::int32_t desk_h) {
-    const std::int32_t fits = largest_window_scale(desk_w, desk_h);
+std::int32_t chosen_window_scale(std::int32_t asked, std::int32_t desk_w, std::int32_t desk_h,
+                                 bool smooth) {
+    const std::int32_t fits = largest_window_hundredths(desk_w, desk_h, smooth);
     if (asked <= 0)
         return fits;
-    if (asked <= fits)
+    const bool shown = smooth || asked % whole_scale == 0;
+    if (asked <= fits && shown)
         return asked;
-    std::fprintf(stderr, "snoff: --scale %d does not fit the %dx%d desktop; using %d\n",
-                 static_cast<int>(asked), static_cast<int>(desk_w), static_cast<int>(desk_h),
-                 static_cast<int>(fits));
-    return fits;
+    // A fraction this screen cannot smooth: the whole scale under it, where that fits.
+    const std::int32_t instead =
+        shown ? fits : std::max(whole_scale, std::min(fits, asked / whole_scale * whole_scale));
+    const std::string why = shown ? "does not fit the " + std::to_string(desk_w) + "x" +
+                                        std::to_string(desk_h) + " desktop"
+                                  : std::string("is not a whole number, which this screen needs");
+    std::fprintf(stderr, "snoff: --scale %s %s; using %s\n", scale_text(asked).c_str(), why.c_str(),
+                 scale_text(instead).c_str());
+    return instead;
 }
 
 bool open_first_mode(DisplayMode wanted, bool (*open)(DisplayMode)) {

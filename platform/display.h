@@ -23,20 +23,34 @@ inline constexpr std::int32_t window_room_w = 40;
 inline constexpr std::int32_t window_room_h = 80;
 
 // A screen mode of w x h pixels showing the page with its top-left corner at (x, y), each page
-// pixel a scale x scale block.
+// pixel a scale x scale block; or, at a scale that is not whole (`scale` 0), the page smoothed to
+// shown_w x shown_h.
 struct DisplayGeometry {
     std::int32_t w = page_w;
     std::int32_t h = page_h;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t scale = 1;
+    std::int32_t shown_w = page_w;
+    std::int32_t shown_h = page_h;
 };
+
+// Scales in hundredths: 150 shows each page pixel 1.5 screen pixels across.
+inline constexpr std::int32_t whole_scale = 100;
 
 // The largest whole scale whose window fits a desktop of desk_w x desk_h with room to spare; 1
 // when not even that fits.
 std::int32_t largest_window_scale(std::int32_t desk_w, std::int32_t desk_h);
+// The scale, in hundredths, of the largest window that fits with room to spare: a whole one from
+// 2 up; below that, where the screen's copy can smooth the page (`smooth`), the largest fraction
+// above 1 that fits; else 1.
+std::int32_t largest_window_hundredths(std::int32_t desk_w, std::int32_t desk_h, bool smooth);
 // A window that the page fills at `scale`.
 DisplayGeometry window_geometry(std::int32_t scale);
+// The same at a scale in hundredths, whole or not.
+DisplayGeometry window_geometry_hundredths(std::int32_t hundredths);
+// "2", "1.5", "1.43": a scale in hundredths as the command line takes it.
+std::string scale_text(std::int32_t hundredths);
 // The whole desktop, with the page at the largest whole scale that fits it, centred.
 DisplayGeometry fullscreen_geometry(std::int32_t desk_w, std::int32_t desk_h);
 
@@ -46,6 +60,13 @@ std::int32_t screen_to_page(std::int32_t screen, std::int32_t origin, std::int32
 // The screen coordinate at the centre of a page pixel's block; screen_to_page gives the pixel
 // back, off the page too.
 std::int32_t page_to_screen(std::int32_t page, std::int32_t origin, std::int32_t scale);
+// The same where the page's `length` pixels take `shown` screen pixels along the axis, a whole
+// multiple or not. A screen pixel lies over the page pixel under its centre; a page pixel's centre
+// lies in the screen pixel whose centre is nearest it, which shows the page pixel's own colour.
+std::int32_t screen_to_page(std::int32_t screen, std::int32_t origin, std::int32_t shown,
+                            std::int32_t length);
+std::int32_t page_to_screen(std::int32_t page, std::int32_t origin, std::int32_t shown,
+                            std::int32_t length);
 
 // ---- The page's colours on a true-colour screen
 // -------------------------------------------------------------
@@ -97,6 +118,48 @@ void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t s
                       unsigned char* top_left, std::size_t pitch, ShownPage& shown,
                       std::vector<PageRect>& changed);
 
+// ---- The page smoothed to a size that is not a whole multiple
+// Each screen pixel mixes the page pixels under it by how much of it each covers (a box filter),
+// so that every page pixel looks about as wide as the next (never two whole columns beside one);
+// but the screen pixel nearest each page pixel's centre shows that pixel alone, in its own colour.
+// -----------------------------------------------------------------------------------------------
+
+inline constexpr std::int32_t group_words = 2;
+
+// The weights of a page smoothed to w x h, worked out once for the size, and each page row as it
+// is now, mixed across to the screen's width.
+struct SmoothedPage {
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    // Screen column j shows page column col_from[j], mixed with the next one by col_mix[j]/256
+    // (0: not at all); the same for rows.
+    std::vector<std::int32_t> col_from;
+    std::vector<std::uint32_t> col_mix;
+    // The page column mixed in: the next one where col_mix is not 0, else col_from's own.
+    std::vector<std::int32_t> col_next;
+    std::vector<std::int32_t> row_from;
+    std::vector<std::uint32_t> row_mix;
+    // The screen columns [col_first[x], col_end[x]) that page column x reaches.
+    std::vector<std::int32_t> col_first;
+    std::vector<std::int32_t> col_end;
+    // page_h rows of w screen pixels.
+    std::vector<std::uint32_t> across;
+    // The span of screen columns of each page row changed by the update under way, and which of
+    // its groups of 8 page pixels changed (a bit each, group_words words a row).
+    std::vector<std::int32_t> span_first;
+    std::vector<std::int32_t> span_end;
+    std::vector<std::uint64_t> changed_groups;
+};
+// The weights for the page shown at w x h (at least the page's own size).
+void prepare_smoothed_page(SmoothedPage& smoothed, std::int32_t w, std::int32_t h);
+
+// As update_page_into, the page smoothed to the prepared size: only what changed is worked out
+// again (the rows across once per changed page row, each screen row mixed once), and `changed`
+// holds, in screen pixels from `top_left`, one rectangle for each run of changed screen rows.
+void update_smoothed_page_into(BITMAP* page, const ScreenColours& colours, SmoothedPage& smoothed,
+                               unsigned char* top_left, std::size_t pitch, ShownPage& shown,
+                               std::vector<PageRect>& changed);
+
 // ---- What the screen says beside the game
 // Drawn over a copy of the shown page, never into the game's pages: traces and the replay tool's
 // pages stay as they are. Text in the library's font, magnified so that it reads at every scale.
@@ -131,9 +194,11 @@ bool write_display_setting(const std::string& path, DisplayMode mode, std::strin
 // The mode a run starts in: the command line's, else the remembered one (a file that cannot be
 // read is noted on stderr and passed over), else a window.
 DisplayMode starting_display_mode(const DisplayOptions& asked, const std::string& setting_path);
-// The window's scale: the one asked for (0: none) when it fits the desktop, else the largest
-// that does (noted on stderr when one was asked for).
-std::int32_t chosen_window_scale(std::int32_t asked, std::int32_t desk_w, std::int32_t desk_h);
+// The window's scale in hundredths: the one asked for (0: none) when it fits the desktop and the
+// screen can show it (a fraction only where its copy can smooth the page, `smooth`), else the
+// largest that does (noted on stderr when one was asked for).
+std::int32_t chosen_window_scale(std::int32_t asked, std::int32_t desk_w, std::int32_t desk_h,
+                                 bool smooth);
 // Opens the first screen through the system's `open`; a desktop without a fullscreen mode still
 // gets the game, in a window. False when there is no screen.
 bool open_first_mode(DisplayMode wanted, bool (*open)(DisplayMode));

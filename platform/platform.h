@@ -19,9 +19,9 @@ enum class DisplayMode { window, fullscreen };
 // How a finished page reaches the screen. What the command line leaves unset comes from the
 // player's remembered choice, then from the desktop.
 struct DisplayOptions {
-    // The window's whole-number scale, each page pixel an NxN block; 0 picks the largest that
-    // fits the desktop.
-    std::int32_t scale = 0;
+    // The window's scale in hundredths: 200 shows each page pixel as a 2x2 block, 150 as 1.5
+    // screen pixels each way, smoothed. 0 picks the largest that fits the desktop.
+    std::int32_t scale_hundredths = 0;
     std::optional<DisplayMode> mode;
 };
 
@@ -48,7 +48,8 @@ void platform_install_devices();
 void platform_choose_display(const DisplayOptions& display);
 
 // The screen mode for the 640x480 256-colour page (a window, or fullscreen; the page scaled by a
-// whole number). False when it cannot be set.
+// whole number, or in a window on a small desktop by a smoothed fraction). False when it cannot
+// be set.
 bool platform_set_graphics_mode();
 
 // Sound and MIDI; returns the library's result (0 on success).

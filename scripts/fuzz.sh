@@ -33,7 +33,7 @@ for target in $targets; do
 done
 
 if ! command -v clang++ >/dev/null 2>&1; then
-    echo "fuzz.sh: clang++ is missing (sh scripts/install-deps.sh installs it)" >&2
+    echo "fuzz.sh: clang++ is missing (sh scripts/install-deps.sh fuzz installs it)" >&2
     exit 2
 fi
 CC=clang CXX=clang++ cmake -S tests/fuzz -B "$build" >/dev/null

@@ -1,23 +1,54 @@
 #!/bin/sh
-# Installs the Debian packages the game, its data file generator, its package and its tests need,
-# if missing. dpkg-dev finds the package's dependencies (dpkg-shlibdeps); lintian,
-# desktop-file-utils, appstream and man-db check the package in the tests; x11-utils brings
-# xmessage, the box the game shows when its sound cannot start (a test waits for it), and
-# xwininfo; mingw-w64, wine and zip build the Windows zip and run it in the tests; emscripten and
-# nodejs build the browser's folder (scripts/web.sh) and chromium runs it in the tests; clang and
-# libclang-rt-dev (libFuzzer and the sanitizers' runtimes) build the fuzz targets (scripts/fuzz.sh).
+# Installs the Debian packages of the needs named, if missing; with none named, of every need
+# (what scripts/test.sh installs).
+#
+#   sh scripts/install-deps.sh [game] [tests] [package] [windows] [browser] [fuzz]
+#
+#   game     building the game and its data file and playing it (what scripts/play.sh installs):
+#            the compiler, CMake, the library and its PNG loader, Python for the path tables'
+#            check, freepats (the tune's instruments) and x11-utils (xmessage, the box the game
+#            shows when its sound cannot start)
+#   tests    the tests and benchmarks of the Linux game: GoogleTest, Google Benchmark and the
+#            library's GL add-on (the benchmarks), Xvfb, xdotool and x11-apps (the game in a real
+#            window), sox (the sound checks), clang-format (the style check)
+#   package  the Debian package and its checks: dpkg-dev (dpkg-shlibdeps), lintian,
+#            desktop-file-utils, appstream, man-db
+#   windows  the Windows zip and its checks: mingw-w64, wine, zip, unzip; dpkg-dev (the library's
+#            source from Debian's archive)
+#   browser  the browser's folder and its checks: emscripten, nodejs, chromium; dpkg-dev
+#   fuzz     the fuzz targets: clang and libclang-rt-dev (libFuzzer, the sanitizers' runtimes)
 set -eu
-packages="build-essential cmake pkg-config liballegro4-dev libx11-dev liballeggl4-dev
-          libloadpng4-dev libpng-dev freepats libgtest-dev libbenchmark-dev python3 xvfb xdotool
-          x11-apps x11-utils sox clang-format dpkg-dev lintian desktop-file-utils appstream man-db
-          g++-mingw-w64-x86-64-posix wine wine64 zip unzip emscripten nodejs chromium clang
-          libclang-rt-dev"
+game="build-essential cmake pkg-config liballegro4-dev libx11-dev libloadpng4-dev libpng-dev
+      python3 freepats x11-utils"
+tests="libgtest-dev libbenchmark-dev liballeggl4-dev xvfb xdotool x11-apps sox clang-format"
+package="dpkg-dev lintian desktop-file-utils appstream man-db"
+windows="dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip unzip"
+browser="dpkg-dev emscripten nodejs chromium"
+fuzz="clang libclang-rt-dev"
+[ $# -gt 0 ] || set -- game tests package windows browser fuzz
+packages=""
+for need in "$@"; do
+    case "$need" in
+    game) packages="$packages $game" ;;
+    tests) packages="$packages $tests" ;;
+    package) packages="$packages $package" ;;
+    windows) packages="$packages $windows" ;;
+    browser) packages="$packages $browser" ;;
+    fuzz) packages="$packages $fuzz" ;;
+    *)
+        echo "install-deps.sh: no need called '$need' (game, tests, package, windows, browser, fuzz)" >&2
+        exit 2
+        ;;
+    esac
+done
 missing=""
 for p in $packages; do
+    case " $missing " in *" $p "*) continue ;; esac
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 echo "Installing:$missing"
 $sudo apt-get update -qq
+# shellcheck disable=SC2086 # one word per package
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

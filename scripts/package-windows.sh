@@ -11,7 +11,7 @@ set -eu
 . "$(dirname "$0")/allegro-cache.sh"
 cd "$here"
 
-sh scripts/install-deps.sh >&2
+sh scripts/install-deps.sh game windows >&2
 install_missing g++-mingw-w64-x86-64-posix zip >&2
 
 # The folders of the two builds (the tests name their own).

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what is missing, builds the game and its data file, and starts it.
+# Installs what the game needs and is missing (nothing of the tests' tools), builds the game
+# and its data file, and starts it.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/install-deps.sh
+sh scripts/install-deps.sh game
 sh scripts/build.sh snoff gamedata patches
 cd build
 # Without a sound card the library has no device to play on and the game would stop at its sound

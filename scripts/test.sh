@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs every test (what CI runs).
+# Installs what every need lacks (scripts/install-deps.sh), builds everything with the tests and
+# the benchmarks and runs every test (what CI runs).
 # With --quick: builds only what the fast tier needs and runs it (ctest -L quick): the unit tests,
 # the replay cases and the style checks, for the inner loop of a change.
 set -eu
@@ -14,6 +15,8 @@ case "${1:-}" in
     ;;
 esac
 sh scripts/install-deps.sh
+# The tests and the benchmarks, which a build for playing leaves out.
+cmake -S . -B build -DSNOFF_TESTS=ON -DSNOFF_BENCHMARKS=ON >/dev/null
 if [ "$quick" -eq 1 ]; then
     sh scripts/build.sh gamedata snoff_tests snoff_replay_tests snoff_replay_ubsan_tests
     cd build

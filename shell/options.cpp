@@ -17,8 +17,10 @@ constexpr const char* usage_text =
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "      --data-dir DIR     read the data file from DIR\n"
-    "      --scale N          show each pixel of the game as an NxN block of the window\n"
-    "                         (default: the largest N whose window fits the desktop)\n"
+    "      --scale N          show each pixel of the game as an NxN block of the window; N\n"
+    "                         may have two decimals (1.5), smoothed (default: the largest\n"
+    "                         whole N from 2 whose window fits the desktop, else the\n"
+    "                         largest fraction that fits)\n"
     "      --fullscreen       fill the desktop: the game at the largest whole scale, on black\n"
     "      --window           play in a window\n"
     "      --record FILE      record the game into FILE, a script snoff-replay runs\n"
@@ -52,6 +54,8 @@ constexpr const char* usage_text =
 
 // Larger than any desktop's whole scale; keeps the arithmetic of the window far from overflow.
 constexpr std::int32_t scale_limit = 100;
+// In hundredths.
+constexpr std::int32_t scale_unit = 100;
 
 OptionsResult bad_usage(const std::string& message) {
     return {2, "snoff: " + message + " (try --help)"};
@@ -78,13 +82,25 @@ bool value_option(const std::vector<std::string>& args, std::size_t& i, const st
     return true;
 }
 
-// A whole number from 1 to scale_limit, in at most three plain digits.
-bool parse_scale(const std::string& text, std::int32_t& scale) {
-    std::int32_t value = 0;
-    if (text.size() > 3 || text[0] == '-' || !parse_plain_int(text, value) || value < 1 ||
-        value > scale_limit)
+bool plain_digits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A number from 1 to scale_limit in at most three plain digits, with at most two decimals after
+// a point ("2", "1.5", "1.25"), as hundredths.
+bool parse_scale(const std::string& text, std::int32_t& hundredths) {
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string part = point == std::string::npos ? "" : text.substr(point + 1);
+    if (whole.size() > 3 || !plain_digits(whole) || part.size() > 2 ||
+        (point != std::string::npos && !plain_digits(part)))
         return false;
-    scale = value;
+    std::int32_t value = std::stoi(whole) * scale_unit;
+    if (!part.empty())
+        value += std::stoi(part) * (part.size() == 1 ? 10 : 1);
+    if (value < scale_unit || value > scale_limit * scale_unit)
+        return false;
+    hundredths = value;
     return true;
 }
 
@@ -106,9 +122,10 @@ OptionsResult parse_game_options(const std::vector<std::string>& args, GameOptio
         } else if (arg == "--force") {
             options.force = true;
         } else if (value_option(args, i, "--scale", scale, error)) {
-            if (error.exit_status == 0 && !parse_scale(scale, options.display.scale))
-                return bad_usage("--scale takes a whole number from 1 to " +
-                                 std::to_string(scale_limit) + ", not '" + echo_text(scale) + "'");
+            if (error.exit_status == 0 && !parse_scale(scale, options.display.scale_hundredths))
+                return bad_usage("--scale takes a number from 1 to " + std::to_string(scale_limit) +
+                                 " with at most two decimals (1.5), not '" + echo_text(scale) +
+                                 "'");
         } else if (!value_option(args, i, "--data-dir", options.data_dir, error) &&
                    !value_option(args, i, "--record", options.record_file, error) &&
                    !value_option(args, i, "--trace", options.trace_file, error) &&

@@ -17,8 +17,6 @@
 void check_fullscreen_key();
 // The newest finished page goes to the screen, if one is waiting.
 void present_newest_page();
-// The same, only once `gap` has gone by since a page last reached the screen.
-void present_newest_page_after(std::chrono::steady_clock::duration gap);
 // The newest finished page goes to the screen now, due or not: before the game waits.
 void present_waiting_page();
 // While the game waits for a key, the shown page goes to the screen again now and then, so that a
@@ -66,6 +64,8 @@ std::string system_display_setting_path();
 // whatever the system's copy needs beside it. False, with the previous screen gone, when it
 // cannot.
 bool system_set_mode(const DisplayGeometry& g, DisplayMode mode);
+// True when the system's copy can smooth the page to a scale that is not whole.
+bool system_can_smooth();
 // Copies the 8-bit page to the screen at `g` the system's own way, through `colours` (the palette
 // in use as 32-bit screen pixels). False when the screen has no way of the system's own (the
 // library then converts and copies the page itself).

@@ -1,7 +1,8 @@
-// The desktop games' screen: the page scaled by a whole number into a window or onto a fullscreen
-// desktop, F11 between the two, the newest finished page copied when the system asks for it, the
-// paused screen, and the pointer mapped between screen and page. The system's part (setting the
-// mode, copying a page) is in screen_x11.cpp and screen_windows.cpp.
+// The desktop games' screen: the page scaled by a whole number (or smoothed to a fraction, in a
+// window on a small desktop) into a window or onto a fullscreen desktop, F11 between the two, the
+// newest finished page copied when the system asks for it, the paused screen, and the pointer
+// mapped between screen and page. The system's part (setting the mode, copying a page) is in
+// screen_x11.cpp and screen_windows.cpp.
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,7 +18,8 @@ DisplayOptions asked;
 // The file of the remembered choice; empty when the environment names no place for it.
 std::string setting_path;
 DisplayMode mode = DisplayMode::window;
-std::int32_t window_scale = 1;
+// In hundredths.
+std::int32_t window_scale = whole_scale;
 std::int32_t desktop_w = page_w;
 std::int32_t desktop_h = page_h;
 DisplayGeometry geometry;
@@ -48,7 +50,7 @@ int edge_screen_y = 0;
 bool open_mode(DisplayMode wanted) {
     const DisplayGeometry g = wanted == DisplayMode::fullscreen
                                   ? fullscreen_geometry(desktop_w, desktop_h)
-                                  : window_geometry(window_scale);
+                                  : window_geometry_hundredths(window_scale);
     // A new mode starts from the library's default palette; the game's is put back.
     PALETTE palette;
     get_palette(palette);
@@ -74,12 +76,11 @@ void copy_page(BITMAP* page) {
     palette_to_screen_colours(palette, colours);
     if (system_copy_page(page, geometry, colours))
         return;
-    const std::int32_t s = geometry.scale;
-    if (s == 1)
+    if (geometry.scale == 1)
         blit(page, screen, 0, 0, geometry.x, geometry.y, page_w, page_h);
     else
-        stretch_blit(page, screen, 0, 0, page_w, page_h, geometry.x, geometry.y, page_w * s,
-                     page_h * s);
+        stretch_blit(page, screen, 0, 0, page_w, page_h, geometry.x, geometry.y, geometry.shown_w,
+                     geometry.shown_h);
 }
 
 void present(BITMAP* page) {
@@ -97,7 +98,7 @@ void present(BITMAP* page) {
 // F11: the other mode, the pointer kept on the same page pixel so that the ship stays put.
 void switch_mode() {
     const std::int32_t pointer_x = platform_pointer_x();
-    const std::int32_t pointer_y = screen_to_page(mouse_y, geometry.y, geometry.scale);
+    const std::int32_t pointer_y = screen_to_page(mouse_y, geometry.y, geometry.shown_h, page_h);
     switch_display_mode(mode, open_mode, setting_path);
     platform_position_mouse(pointer_x, pointer_y);
 }
@@ -115,7 +116,8 @@ bool platform_set_graphics_mode() {
         desktop_w = page_w;
         desktop_h = page_h;
     }
-    window_scale = chosen_window_scale(asked.scale, desktop_w, desktop_h);
+    window_scale =
+        chosen_window_scale(asked.scale_hundredths, desktop_w, desktop_h, system_can_smooth());
     return open_first_mode(mode, open_mode);
 }
 
@@ -150,11 +152,6 @@ void present_newest_page() {
         present(newest_page);
 }
 
-void present_newest_page_after(Clock::duration gap) {
-    if (page_waiting && Clock::now() - last_present >= gap)
-        present(newest_page);
-}
-
 void present_waiting_page() {
     present_newest_page();
 }
@@ -180,7 +177,7 @@ int platform_pointer_x() {
     if (pointer_held_at_edge && mouse_x == edge_screen_x && mouse_y == edge_screen_y)
         return asked_pointer_x;
     pointer_held_at_edge = false;
-    return screen_to_page(mouse_x, geometry.x, geometry.scale);
+    return screen_to_page(mouse_x, geometry.x, geometry.shown_w, page_w);
 }
 
 // Past the page's edge the pointer would leave the window, where a desktop sends the keys to
@@ -188,11 +185,10 @@ int platform_pointer_x() {
 void platform_position_mouse(int x, int y) {
     if (is_playing_back())
         return;
-    const std::int32_t s = geometry.scale;
-    const int want_x = page_to_screen(x, geometry.x, s);
-    const int want_y = page_to_screen(y, geometry.y, s);
-    const int at_x = std::clamp(want_x, geometry.x, geometry.x + page_w * s - 1);
-    const int at_y = std::clamp(want_y, geometry.y, geometry.y + page_h * s - 1);
+    const int want_x = page_to_screen(x, geometry.x, geometry.shown_w, page_w);
+    const int want_y = page_to_screen(y, geometry.y, geometry.shown_h, page_h);
+    const int at_x = std::clamp(want_x, geometry.x, geometry.x + geometry.shown_w - 1);
+    const int at_y = std::clamp(want_y, geometry.y, geometry.y + geometry.shown_h - 1);
     position_mouse(at_x, at_y);
     pointer_held_at_edge = at_x != want_x || at_y != want_y;
     asked_pointer_x = x;

@@ -125,6 +125,11 @@ std::string system_display_setting_path() {
     return path;
 }
 
+// The copy here scales by whole numbers only.
+bool system_can_smooth() {
+    return false;
+}
+
 bool system_set_mode(const DisplayGeometry& g, DisplayMode mode) {
     const int card =
         mode == DisplayMode::fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;

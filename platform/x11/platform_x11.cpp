@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -90,6 +91,28 @@ void platform_hold_quit_signals() {
     block_quit_signals(SIG_BLOCK);
 }
 
+namespace {
+
+// ALSA prints its own lines on stderr through a handler a program may replace: on a machine without
+// a sound card a dozen of them, before the game's own one line. Whether the sound starts, and
+// why not, the library tells the game.
+void alsa_says_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+// The library's sound drivers are modules that bring ALSA's library with them when it starts:
+// that same library, already loaded, is asked to take our handler.
+void quiet_alsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa)
+        return;
+    if (auto set_handler =
+            reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set_handler(alsa_says_nothing);
+    dlclose(alsa);
+}
+
+} // namespace
+
 bool platform_install_system() {
     name_the_window();
     use_own_job_thread();
@@ -102,6 +125,7 @@ bool platform_install_system() {
     watch_x_errors();
     watch_close_button();
     watch_focus();
+    quiet_alsa();
     return true;
 }
 

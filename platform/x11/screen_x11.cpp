@@ -33,6 +33,8 @@ bool own_copy = false;
 // only what changed; and the rectangles the last copy sent.
 ShownPage image_shows;
 std::vector<PageRect> changed_rects;
+// The weights of a page smoothed to a scale that is not whole, for the mode set.
+SmoothedPage smoothed;
 
 // The X server's refresh rate, through the video mode extension the library uses itself; 0 when
 // it does not say.
@@ -72,7 +74,7 @@ bool can_copy_own_way(const DisplayGeometry& g) {
            visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
            visual->blue_mask == 0xff && image->byte_order == host_order &&
            image->byte_order == LSBFirst && _xwin.scroll_x == 0 && _xwin.scroll_y == 0 &&
-           g.x + page_w * g.scale <= image->width && g.y + page_h * g.scale <= image->height;
+           g.x + g.shown_w <= image->width && g.y + g.shown_h <= image->height;
 }
 
 // The window's name and icons. The library names its managed window itself (and gives it the
@@ -107,6 +109,10 @@ std::string system_display_setting_path() {
     return display_setting_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
+bool system_can_smooth() {
+    return true;
+}
+
 bool system_set_mode(const DisplayGeometry& g, DisplayMode mode) {
     const int card =
         mode == DisplayMode::fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
@@ -118,6 +124,8 @@ bool system_set_mode(const DisplayGeometry& g, DisplayMode mode) {
     watch_focus();
     own_copy = can_copy_own_way(g);
     image_shows.valid = false;
+    if (g.scale == 0)
+        prepare_smoothed_page(smoothed, g.shown_w, g.shown_h);
     name_windows();
     measure_refresh();
     return true;
@@ -135,10 +143,17 @@ bool system_copy_page(BITMAP* page, const DisplayGeometry& g, const ScreenColour
     // round trip a copy): what is written now is sent again just after, so a server that lags
     // behind shows at worst a newer picture a little early, as the library's own updates of the
     // image do.
-    update_page_into(page, colours, g.scale, top_left, pitch, image_shows, changed_rects);
+    // Rectangles of the page, scaled by s; of the screen when smoothed.
+    std::int32_t s = 1;
+    if (g.scale == 0) {
+        update_smoothed_page_into(page, colours, smoothed, top_left, pitch, image_shows,
+                                  changed_rects);
+    } else {
+        update_page_into(page, colours, g.scale, top_left, pitch, image_shows, changed_rects);
+        s = g.scale;
+    }
     if (changed_rects.empty())
         return true;
-    const std::int32_t s = g.scale;
     XLOCK();
     for (const PageRect& r : changed_rects)
         (*_xwin_window_redrawer)(g.x + r.x * s, g.y + r.y * s, r.w * s, r.h * s);

@@ -256,6 +256,101 @@ INSTANTIATE_TEST_SUITE_P(Display, PageOnScreen, ::testing::ValuesIn(page_cases),
                              return std::string(info.param.name);
                          });
 
+// A window on a desktop too small for a whole scale of 2: the page smoothed to a fraction.
+struct SmoothCase {
+    const char* name;
+    ScreenSetup setup;
+    // The window the page fills.
+    std::int32_t w, h;
+};
+
+void PrintTo(const SmoothCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// clang-format off
+const SmoothCase smooth_cases[] = {
+    // 688 rows of the desktop's 768 are free for the window: 1.43.
+    {"DefaultOn1366x768",     {1366, 768,  {},                  {}}, 915, 686},
+    {"Scale1.5On1920x1080",   {1920, 1080, {"--scale", "1.5"}, {}}, 960, 720},
+    {"Scale1.25On1366x768",   {1366, 768,  {"--scale=1.25"},    {}}, 800, 600},
+};
+// clang-format on
+
+// The screen coordinate, along one axis, of the centre of page pixel `page` when the page's
+// `length` pixels take `shown` screen pixels: the screen pixel that must show its colour.
+std::int32_t centre_of(std::int32_t page, std::int32_t shown, std::int32_t length) {
+    return static_cast<std::int32_t>((2 * std::int64_t{page} + 1) * shown / (2 * length));
+}
+
+// The 640x480 page read off a w x h window at the top left of the screen, at each pixel's centre.
+Screenshot page_at_centres(const Screenshot& screen, std::int32_t w, std::int32_t h) {
+    Screenshot page;
+    page.w = 640;
+    page.h = 480;
+    for (std::int32_t y = 0; y < 480; ++y)
+        for (std::int32_t x = 0; x < 640; ++x)
+            page.rgb.push_back(screen.at(centre_of(x, w, 640), centre_of(y, h, 480)));
+    return page;
+}
+
+class SmoothedPageOnScreen : public Display, public ::testing::WithParamInterface<SmoothCase> {};
+
+TEST_P(SmoothedPageOnScreen, IsLargerThanThePageFitsAndKeepsEachPixelsColourAtItsCentre) {
+    const SmoothCase& c = GetParam();
+    GameSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(error, c.setup)) << error;
+    ASSERT_TRUE(session.start_built_game(error)) << error;
+    // The first page, as reach_first_page finds it, read at the centres of row 30.
+    session.game().freeze();
+    bool shown = false;
+    const double deadline = now_seconds() + title_seconds;
+    while (!shown && now_seconds() < deadline) {
+        session.step(0.01);
+        ASSERT_TRUE(session.game().running()) << describe_status(session.game().status());
+        Screenshot row;
+        ASSERT_TRUE(session.display().screenshot({0, centre_of(30, c.h, 480), c.w, 1}, row, error))
+            << error;
+        std::int32_t frame_pixels = 0;
+        for (std::int32_t x = 0; x < 640; ++x)
+            frame_pixels += row.at(centre_of(x, c.w, 640), 0) == k_->hud_frame[30 * 640 + x];
+        shown = frame_pixels > 640 * 3 / 4;
+    }
+    ASSERT_TRUE(shown) << "no page within " << title_seconds << " s";
+
+    EXPECT_TRUE(window_shown(session, {0, 0, c.w, c.h}, error)) << error;
+    EXPECT_GT(c.w, 640);
+    EXPECT_GT(c.h, 480);
+    EXPECT_LE(c.w, c.setup.w);
+    EXPECT_LE(c.h, c.setup.h);
+    // Looked at again a few passes later until the screen shows one whole page.
+    std::int32_t pass = -1;
+    std::string nearest;
+    for (int look = 0; look < 20 && pass < 0; ++look) {
+        if (look > 0)
+            session.step(0.004);
+        Screenshot screen;
+        ASSERT_TRUE(session.screen_shot(screen, error)) << error;
+        const Screenshot page = page_at_centres(screen, c.w, c.h);
+        pass = pass_drawn_as(page);
+        if (pass < 0)
+            nearest = nearest_frame(page);
+    }
+    EXPECT_GE(pass, 0) << "the centres of the page's pixels show none of the pages the game's "
+                          "code draws over its first "
+                       << same_pages_passes << " passes; " << nearest;
+    std::printf("%s: the page of pass %d at every pixel's centre\n", c.name, pass);
+    EXPECT_EQ(game_lines(session.game_stderr()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, SmoothedPageOnScreen, ::testing::ValuesIn(smooth_cases),
+                         [](const ::testing::TestParamInfo<SmoothCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
 struct PointerCase {
     const char* name;
     ScreenSetup setup;

@@ -133,12 +133,17 @@ bool GameSession::start_game(const std::string& program, const std::string& cwd,
     options.argv.insert(options.argv.end(), setup_.game_args.begin(), setup_.game_args.end());
     options.argv.insert(options.argv.end(), extra_args.begin(), extra_args.end());
     options.cwd = cwd;
-    options.set_env = {display_.env(), "ALSA_CONFIG_PATH=" + work_dir_ + "/asound.conf",
+    options.set_env = {display_.env(),
                        // The library reads allegro.cfg from this folder (none lies beside the
                        // program); it holds no patch set, so the game's own is used.
                        "ALLEGRO=" + work_dir_,
                        // The game's remembered display choice stays in the session.
                        "XDG_CONFIG_HOME=" + config_dir()};
+    const std::string alsa = own_alsa_config_ ? work_dir_ + "/asound.conf" : alsa_config_;
+    if (alsa.empty())
+        options.unset_env.push_back("ALSA_CONFIG_PATH");
+    else
+        options.set_env.push_back("ALSA_CONFIG_PATH=" + alsa);
     options.stdout_path = work_dir_ + "/game.out";
     options.stderr_path = work_dir_ + "/game.err";
     if (!game_.start(options)) {

@@ -108,6 +108,13 @@ class GameSession {
     // Presses a key while the game runs, long enough for several passes to see it held.
     bool press(const std::string& key);
 
+    // The ALSA configuration the games started from now on read in place of the session's
+    // capture; empty: the system's own.
+    void use_alsa_config(const std::string& path) {
+        alsa_config_ = path;
+        own_alsa_config_ = false;
+    }
+
     // Keeps the work folder whatever happens, and says where it is.
     void keep_work_dir();
 
@@ -122,6 +129,8 @@ class GameSession {
     ChildProcess game_;
     Screenshot last_shot_;
     bool keep_ = false;
+    std::string alsa_config_;
+    bool own_alsa_config_ = true;
 };
 
 // Reads a whole file (empty when it does not exist).

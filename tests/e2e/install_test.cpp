@@ -81,7 +81,7 @@ TEST_F(Install, PutsEveryFileInPlace) {
     const std::vector<std::string> entries = desktop_entries(desktop_entry);
     const std::string exec = "Exec=\"" + (prefix_ / "games/snoff").string() + "\"";
     for (const std::string& wanted :
-         {std::string("Type=Application"), std::string("Name=Snoff"), exec,
+         {std::string("Type=Application"), std::string("Name=snoff"), exec,
           std::string("Icon=snoff"), std::string("Terminal=false")})
         EXPECT_NE(std::find(entries.begin(), entries.end(), wanted), entries.end())
             << "the desktop entry lacks " << wanted;

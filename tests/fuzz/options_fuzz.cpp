@@ -50,12 +50,26 @@ bool given_to(const std::vector<std::string>& args, const std::string& option,
     return false;
 }
 
-// A scale given as one to three plain digits (leading zeros allowed) that make `scale`.
-bool scale_given(const std::vector<std::string>& args, std::int32_t scale) {
-    for (const std::string& given : values_of(args, "--scale"))
-        if (!given.empty() && given.size() <= 3 &&
-            given.find_first_not_of("0123456789") == std::string::npos && std::stoi(given) == scale)
+bool digits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A scale given as one to three plain digits (leading zeros allowed), maybe with a point and one
+// or two more, that make `hundredths`.
+bool scale_given(const std::vector<std::string>& args, std::int32_t hundredths) {
+    for (const std::string& given : values_of(args, "--scale")) {
+        const std::size_t point = given.find('.');
+        const std::string whole = given.substr(0, point);
+        const std::string part = point == std::string::npos ? "" : given.substr(point + 1);
+        if (whole.size() > 3 || !digits(whole) || part.size() > 2 ||
+            (point != std::string::npos && !digits(part)))
+            continue;
+        const std::int32_t value =
+            std::stoi(whole) * 100 +
+            (part.empty() ? 0 : std::stoi(part) * (part.size() == 1 ? 10 : 1));
+        if (value == hundredths)
             return true;
+    }
     return false;
 }
 
@@ -73,13 +87,13 @@ int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
         return 0;
     }
     require(result.error.empty(), "no message when the command line is taken", result.error);
-    require(options.display.scale >= 0 && options.display.scale <= 100, "a scale of 0 to 100",
-            std::to_string(options.display.scale));
+    const std::int32_t scale = options.display.scale_hundredths;
+    require(scale == 0 || (scale >= 100 && scale <= 10000), "a scale of 0, or of 1 to 100",
+            std::to_string(scale));
     require(options.record_file.empty() || options.playback_file.empty(),
             "never a recording and a playback at once");
     // Every option taken was on the command line, with the value it was given there.
-    require(options.display.scale == 0 || scale_given(args, options.display.scale),
-            "a scale only as given");
+    require(scale == 0 || scale_given(args, scale), "a scale only as given");
     require(
         (options.data_dir.empty() || given_to(args, "--data-dir", options.data_dir)) &&
             (options.record_file.empty() || given_to(args, "--record", options.record_file)) &&

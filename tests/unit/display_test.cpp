@@ -3,7 +3,9 @@
 // fullscreen on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -233,6 +235,213 @@ TEST(ShellDisplay, UpdatesSendOnlyWhatChangedAndLeaveTheWholePageShown) {
         shown.valid = false;
         update(other);
         EXPECT_EQ(rects(), (Rects{{0, 0, 640, 480}}));
+    }
+    destroy_bitmap(page);
+}
+
+TEST(ShellDisplay, SmallDesktopGetsTheLargestFractionThatFitsWhereTheScreenCanSmooth) {
+    struct Case {
+        std::int32_t desk_w, desk_h;
+        bool smooth;
+        std::int32_t asked, want; // hundredths
+    };
+    const Case cases[] = {
+        // Whole scales from 2 up, as before, smoothing or not.
+        {1920, 1080, true, 0, 200},
+        {3840, 2160, true, 0, 400},
+        {1920, 1080, false, 0, 200},
+        // Below 2: the largest fraction that leaves the same room (688 rows / 480 = 1.43).
+        {1366, 768, true, 0, 143},
+        {1280, 720, true, 0, 133},
+        {1024, 768, true, 0, 143},
+        {1319, 1040, true, 0, 199},
+        {1366, 768, false, 0, 100},
+        // Not even 1x fits: 1x all the same.
+        {640, 480, true, 0, 100},
+        {320, 200, true, 0, 100},
+        // Asked for: kept when it fits, else the largest that does.
+        {1366, 768, true, 125, 125},
+        {1366, 768, true, 150, 143},
+        {1366, 768, true, 200, 143},
+        {1920, 1080, true, 150, 150},
+        {1920, 1080, true, 250, 200},
+        {3840, 2160, true, 250, 250},
+        // A fraction where the screen scales by whole numbers only: the whole scale under it.
+        {3840, 2160, false, 250, 200},
+        {1366, 768, false, 150, 100},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.desk_w) + "x" + std::to_string(c.desk_h) +
+                                 (c.smooth ? " smooth" : "") + " asked " + std::to_string(c.asked);
+        if (c.asked == 0) {
+            EXPECT_EQ(largest_window_hundredths(c.desk_w, c.desk_h, c.smooth), c.want) << name;
+        }
+        EXPECT_EQ(chosen_window_scale(c.asked, c.desk_w, c.desk_h, c.smooth), c.want) << name;
+        // The window fits the desktop with the room left free.
+        const DisplayGeometry g = window_geometry_hundredths(c.want);
+        if (c.want > 100) {
+            EXPECT_LE(g.w, c.desk_w - 40) << name;
+            EXPECT_LE(g.h, c.desk_h - 80) << name;
+        }
+        EXPECT_EQ(g.shown_w, g.w) << name;
+        EXPECT_EQ(g.shown_h, g.h) << name;
+        EXPECT_EQ(g.scale, c.want % 100 == 0 ? c.want / 100 : 0) << name;
+    }
+    EXPECT_EQ(scale_text(150), "1.5");
+    EXPECT_EQ(scale_text(143), "1.43");
+    EXPECT_EQ(scale_text(105), "1.05");
+    EXPECT_EQ(scale_text(200), "2");
+}
+
+TEST(ShellDisplay, PointerMapsBothWaysOnAPageSmoothedToAFraction) {
+    for (std::int32_t shown : {640, 800, 915, 960, 1120, 1280, 1600}) {
+        std::int32_t last = -1;
+        for (std::int32_t screen = -5; screen < shown + 5; ++screen) {
+            // Each screen pixel over one page pixel, in order, none passed over.
+            const std::int32_t page = screen_to_page(screen, 0, shown, 640);
+            ASSERT_TRUE(last < 0 || page == last || page == last + 1) << shown << " " << screen;
+            last = page;
+        }
+        for (std::int32_t page = -3; page <= 643; ++page) {
+            const std::int32_t screen = page_to_screen(page, 17, shown, 640);
+            ASSERT_EQ(screen_to_page(screen, 17, shown, 640), page) << shown << " " << page;
+            // At a whole scale, as the whole-scale mapping has it.
+            if (shown % 640 == 0) {
+                ASSERT_EQ(screen, page_to_screen(page, 17, shown / 640)) << shown << " " << page;
+            }
+        }
+    }
+}
+
+TEST(ShellDisplay, SmoothedPageKeepsEachPixelsColourAtItsCentreAndLooksEven) {
+    start_game_once();
+    const ScreenColours colours = test_colours();
+    BITMAP* page = create_bitmap_ex(8, 640, 480);
+    ASSERT_NE(page, nullptr);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            page->line[y][x] = static_cast<unsigned char>((x * 7 + y * 13 + x * y) & 255);
+    // 1.43 is a 1366x768 desktop's; the others are what --scale takes.
+    for (std::int32_t hundredths : {105, 125, 143, 150, 175, 199, 250}) {
+        const DisplayGeometry g = window_geometry_hundredths(hundredths);
+        SmoothedPage smoothed;
+        prepare_smoothed_page(smoothed, g.shown_w, g.shown_h);
+        std::vector<std::uint32_t> picture(static_cast<std::size_t>(g.w) * g.h, 0x123456u);
+        const std::size_t pitch = sizeof(std::uint32_t) * static_cast<std::size_t>(g.w);
+        ShownPage shown;
+        std::vector<PageRect> changed;
+        update_smoothed_page_into(page, colours, smoothed,
+                                  reinterpret_cast<unsigned char*>(picture.data()), pitch, shown,
+                                  changed);
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0].w, g.w);
+        EXPECT_EQ(changed[0].h, g.h);
+        std::int64_t off_centre = 0;
+        for (std::int32_t y = 0; y < 480; ++y)
+            for (std::int32_t x = 0; x < 640; ++x) {
+                const std::int32_t sx = page_to_screen(x, 0, g.w, 640);
+                const std::int32_t sy = page_to_screen(y, 0, g.h, 480);
+                off_centre +=
+                    picture[static_cast<std::size_t>(sy) * g.w + sx] != colours[page->line[y][x]];
+            }
+        EXPECT_EQ(off_centre, 0) << "page pixels whose colour is not at their centre, scale "
+                                 << hundredths;
+        // Each page column's share of the screen columns (a screen column of it alone counts 1,
+        // one it is mixed into by a quarter 0.25): shown by the nearest page pixel, one column
+        // and two side by side; here never two whole columns beside one (at 1.43: 1 to 1.71).
+        std::vector<double> share(640, 0.0);
+        for (std::int32_t j = 0; j < g.w; ++j) {
+            const double mix = smoothed.col_mix[static_cast<std::size_t>(j)] / 256.0;
+            share[static_cast<std::size_t>(smoothed.col_from[static_cast<std::size_t>(j)])] +=
+                1.0 - mix;
+            if (mix > 0)
+                share[static_cast<std::size_t>(smoothed.col_from[static_cast<std::size_t>(j)]) +
+                      1] += mix;
+        }
+        const auto [least, most] = std::minmax_element(share.begin(), share.end());
+        std::printf("scale %d: each page column takes %.2f to %.2f screen columns\n",
+                    static_cast<int>(hundredths), *least, *most);
+        EXPECT_LT(*most - *least, 0.75) << "scale " << hundredths;
+    }
+    destroy_bitmap(page);
+}
+
+TEST(ShellDisplay, SmoothedUpdatesSendOnlyWhatChangedAndMatchAWholeDrawing) {
+    start_game_once();
+    const ScreenColours colours = test_colours();
+    BITMAP* page = create_bitmap_ex(8, 640, 480);
+    ASSERT_NE(page, nullptr);
+    for (std::int32_t hundredths : {143, 150}) {
+        const DisplayGeometry g = window_geometry_hundredths(hundredths);
+        constexpr int left = 3, top = 2, border = 5;
+        constexpr std::uint32_t outside = 0x123456u;
+        const int w = g.w + left + border, h = g.h + top + border;
+        const std::size_t pitch = sizeof(std::uint32_t) * static_cast<std::size_t>(w);
+        std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h, outside);
+        std::vector<std::uint32_t> whole = picture;
+        const auto corner = [&](std::vector<std::uint32_t>& p) {
+            return reinterpret_cast<unsigned char*>(p.data()) +
+                   static_cast<std::size_t>(top * w + left) * 4;
+        };
+        SmoothedPage smoothed;
+        prepare_smoothed_page(smoothed, g.w, g.h);
+        ShownPage shown;
+        std::vector<PageRect> changed;
+        clear_to_color(page, 7);
+        update_smoothed_page_into(page, colours, smoothed, corner(picture), pitch, shown, changed);
+        update_smoothed_page_into(page, colours, smoothed, corner(picture), pitch, shown, changed);
+        EXPECT_TRUE(changed.empty());
+        // One page pixel: the screen pixels around it, in one rectangle.
+        page->line[100][200] = 9;
+        update_smoothed_page_into(page, colours, smoothed, corner(picture), pitch, shown, changed);
+        ASSERT_EQ(changed.size(), 1u);
+        const PageRect r = changed[0];
+        EXPECT_LE(r.x, page_to_screen(200, 0, g.w, 640));
+        EXPECT_GT(r.x + r.w, page_to_screen(200, 0, g.w, 640));
+        EXPECT_LE(r.y, page_to_screen(100, 0, g.h, 480));
+        EXPECT_GT(r.y + r.h, page_to_screen(100, 0, g.h, 480));
+        EXPECT_LE(r.w, 8 * hundredths / 100 + 3);
+        EXPECT_LE(r.h, 3);
+        // Random strokes: after each update the picture is the one a whole drawing makes, and
+        // every screen pixel that changed lies in a rectangle sent.
+        std::uint32_t seed = 99u + static_cast<std::uint32_t>(hundredths);
+        const auto next = [&seed](std::uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        std::int64_t wrong = 0;
+        std::int64_t unsent = 0;
+        for (int round = 0; round < 20; ++round) {
+            const std::vector<std::uint32_t> before = picture;
+            for (int stroke = 0; stroke < 40; ++stroke) {
+                const int x = static_cast<int>(next(640)), y = static_cast<int>(next(480));
+                rectfill(page, x, y, x + static_cast<int>(next(24)), y + static_cast<int>(next(9)),
+                         static_cast<int>(next(256)));
+            }
+            update_smoothed_page_into(page, colours, smoothed, corner(picture), pitch, shown,
+                                      changed);
+            SmoothedPage again;
+            prepare_smoothed_page(again, g.w, g.h);
+            ShownPage fresh;
+            std::vector<PageRect> all;
+            update_smoothed_page_into(page, colours, again, corner(whole), pitch, fresh, all);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t at = static_cast<std::size_t>(y) * w + x;
+                    wrong += picture[at] != whole[at];
+                    if (picture[at] == before[at])
+                        continue;
+                    bool sent = false;
+                    for (const PageRect& c : changed)
+                        sent = sent || (x - left >= c.x && x - left < c.x + c.w && y - top >= c.y &&
+                                        y - top < c.y + c.h);
+                    unsent += !sent;
+                }
+        }
+        EXPECT_EQ(wrong, 0) << "scale " << hundredths;
+        EXPECT_EQ(unsent, 0) << "scale " << hundredths;
+        for (int x = 0; x < w; ++x)
+            EXPECT_EQ(picture[static_cast<std::size_t>(x)], outside);
     }
     destroy_bitmap(page);
 }

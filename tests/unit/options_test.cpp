@@ -86,14 +86,22 @@ TEST(ShellOptions, DisplayOptionsTakeAScaleAndAModeAndRefuseBadValues) {
         std::int32_t scale;
         std::optional<DisplayMode> mode;
     };
+    // Scales in hundredths.
     const Case cases[] = {
         {{}, 0, 0, std::nullopt},
-        {{"--scale", "2"}, 0, 2, std::nullopt},
-        {{"--scale=4"}, 0, 4, std::nullopt},
-        {{"--scale", "100"}, 0, 100, std::nullopt},
-        {{"--scale", "3", "--scale", "1"}, 0, 1, std::nullopt},
+        {{"--scale", "2"}, 0, 200, std::nullopt},
+        {{"--scale=4"}, 0, 400, std::nullopt},
+        {{"--scale", "100"}, 0, 10000, std::nullopt},
+        {{"--scale", "3", "--scale", "1"}, 0, 100, std::nullopt},
         {{"--fullscreen"}, 0, 0, DisplayMode::fullscreen},
-        {{"--window", "--scale", "3"}, 0, 3, DisplayMode::window},
+        {{"--window", "--scale", "3"}, 0, 300, DisplayMode::window},
+        // A fraction, for a desktop too small for 2.
+        {{"--scale", "1.5"}, 0, 150, std::nullopt},
+        {{"--scale=1.25"}, 0, 125, std::nullopt},
+        {{"--scale", "1.05"}, 0, 105, std::nullopt},
+        {{"--scale", "2.0"}, 0, 200, std::nullopt},
+        {{"--scale", "100.00"}, 0, 10000, std::nullopt},
+        {{"--scale", "001"}, 0, 100, std::nullopt},
         // The last of two modes wins, as a later word on a command line does.
         {{"--fullscreen", "--window"}, 0, 0, DisplayMode::window},
         {{"--window", "--fullscreen"}, 0, 0, DisplayMode::fullscreen},
@@ -108,6 +116,18 @@ TEST(ShellOptions, DisplayOptionsTakeAScaleAndAModeAndRefuseBadValues) {
         {{"--scale", "4294967298"}, 2, 0, std::nullopt},
         {{"--scale", "--fullscreen"}, 2, 0, std::nullopt},
         {{"--fullscreen=yes"}, 2, 0, std::nullopt},
+        // Fractions that make no scale: under 1, over the limit, too fine, not a number.
+        {{"--scale", "0.5"}, 2, 0, std::nullopt},
+        {{"--scale", "0.99"}, 2, 0, std::nullopt},
+        {{"--scale", "100.01"}, 2, 0, std::nullopt},
+        {{"--scale", "1.333"}, 2, 0, std::nullopt},
+        {{"--scale", "1."}, 2, 0, std::nullopt},
+        {{"--scale", ".5"}, 2, 0, std::nullopt},
+        {{"--scale", "1,5"}, 2, 0, std::nullopt},
+        {{"--scale", "1.5.0"}, 2, 0, std::nullopt},
+        {{"--scale", "1.-5"}, 2, 0, std::nullopt},
+        {{"--scale", "1e2"}, 2, 0, std::nullopt},
+        {{"--scale", "nan"}, 2, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         GameOptions options;
@@ -123,7 +143,7 @@ TEST(ShellOptions, DisplayOptionsTakeAScaleAndAModeAndRefuseBadValues) {
             continue;
         }
         EXPECT_TRUE(result.error.empty()) << name;
-        EXPECT_EQ(options.display.scale, c.scale) << name;
+        EXPECT_EQ(options.display.scale_hundredths, c.scale) << name;
         EXPECT_EQ(options.display.mode, c.mode) << name;
     }
 }
