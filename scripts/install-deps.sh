@@ -15,7 +15,8 @@
 #            desktop-file-utils, appstream, man-db
 #   windows  the Windows zip and its checks: mingw-w64, wine, zip, unzip; dpkg-dev (the library's
 #            source from Debian's archive)
-#   browser  the browser's folder and its checks: emscripten, nodejs, chromium; dpkg-dev
+#   browser  the browser's folder and its checks: emscripten, nodejs, chromium; zip, brotli and
+#            optipng (the folder's zip, compressed copies and icons); dpkg-dev
 #   fuzz     the fuzz targets: clang and libclang-rt-dev (libFuzzer, the sanitizers' runtimes)
 set -eu
 game="build-essential cmake pkg-config liballegro4-dev libx11-dev libloadpng4-dev libpng-dev
@@ -23,7 +24,7 @@ game="build-essential cmake pkg-config liballegro4-dev libx11-dev libloadpng4-de
 tests="libgtest-dev libbenchmark-dev liballeggl4-dev xvfb xdotool x11-apps sox clang-format"
 package="dpkg-dev lintian desktop-file-utils appstream man-db"
 windows="dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip unzip"
-browser="dpkg-dev emscripten nodejs chromium"
+browser="dpkg-dev emscripten nodejs chromium zip brotli optipng"
 fuzz="clang libclang-rt-dev"
 [ $# -gt 0 ] || set -- game tests package windows browser fuzz
 packages=""

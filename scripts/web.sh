@@ -21,8 +21,7 @@ while [ $# -gt 0 ]; do
 done
 
 cd "$here"
-sh scripts/install-deps.sh
-install_missing emscripten nodejs python3 zip brotli optipng
+sh scripts/install-deps.sh game browser
 # Debian's node does not look in /usr/share/nodejs, where emscripten's JavaScript modules are.
 NODE_PATH=/usr/share/nodejs
 export NODE_PATH
