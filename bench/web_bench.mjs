@@ -9,7 +9,9 @@
 //    each, and their ratio;
 //  - under phone emulation (390x844, scale 3) with the CPU slowed 4 and 10 times, PHONE_SECONDS
 //    of play: passes a second, passes lost, frames a second and the main thread's busy share.
-//   node --experimental-websocket bench/web_bench.mjs [SITE_DIR]   (default build-web/site)
+//   node --experimental-websocket bench/web_bench.mjs [SITE_DIR [OTHER_SITE_DIR]]
+// SITE_DIR defaults to build-web/site; OTHER_SITE_DIR (an older build) takes turns with it in the
+// CPU and phone parts (the visits are of SITE_DIR only).
 // VISITS, ROUNDS, CPU_SECONDS, PHONE_SECONDS and PARTS (say PARTS=cpu,phone) change the run.
 // Sites of older builds (plain file names, no files.json) are measured the same way.
 import { createServer } from 'node:http';
@@ -19,7 +21,9 @@ import { join, extname } from 'node:path';
 import { brotliCompressSync, gzipSync, constants } from 'node:zlib';
 import { launchBrowser, sleep } from '../tests/web/browser.mjs';
 
-const site = process.argv[2] || 'build-web/site';
+// A second site (an older build, say) is measured in the same run, taking turns with the first.
+const sites = [process.argv[2] || 'build-web/site', ...process.argv.slice(3, 4)];
+const site = sites[0];
 const env = (name, value) => Number(process.env[name] || value);
 const visits = env('VISITS', 5);
 const rounds = env('ROUNDS', 3);
@@ -46,7 +50,13 @@ requestAnimationFrame(frame);
 const squeezed = new Map();
 let sent = new Map();
 const server = createServer((request, response) => {
-  const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  // /other/... is the second site.
+  let site = sites[0];
+  if (path.startsWith('/other/') && sites[1]) {
+    site = sites[1];
+    path = path.slice('/other'.length);
+  }
   const name = path === '/' ? 'index.html' : path.slice(1);
   let body;
   if (name === 'floor.html') body = Buffer.from(floorPage);
@@ -77,8 +87,9 @@ const server = createServer((request, response) => {
       const beside = join(site, name + suffix);
       if (existsSync(beside)) body = readFileSync(beside);
       else {
-        if (!squeezed.has(name + suffix)) squeezed.set(name + suffix, squeeze(body));
-        body = squeezed.get(name + suffix);
+        const key = join(site, name + suffix);
+        if (!squeezed.has(key)) squeezed.set(key, squeeze(body));
+        body = squeezed.get(key);
       }
       headers['Content-Encoding'] = encoding;
       break;
@@ -198,83 +209,96 @@ if (parts.includes('visits')) {
   log(`visits: ${JSON.stringify(report.firstFrameMsFirstVisits)} ${JSON.stringify(report.firstFrameMsLaterVisits)}`);
 }
 
-// ---- CPU: the game in play and the animation floor, in turns.
+// ---- CPU: the game in play (of each site) and the animation floor, in turns.
+const pages = { game: origin + 'index.html', floor: origin + 'floor.html' };
+if (sites[1]) pages.other = origin + 'other/index.html';
 if (parts.includes('cpu')) {
   const browser = await launchBrowser();
-  const game = [], floor = [], gameRenderer = [], floorRenderer = [], gameFps = [], floorFps = [];
+  const got = {};
+  for (const which of Object.keys(pages))
+    got[which] = { browser: [], renderer: [], fps: [], busy: [] };
   const loads = [];
   for (let r = 0; r < rounds; r++) {
-    for (const which of ['game', 'floor']) {
-      const page = await browser.open(origin + (which === 'game' ? 'index.html' : 'floor.html'));
+    for (const which of Object.keys(pages)) {
+      const page = await browser.open(pages[which]);
+      await page.send('Performance.enable');
       let stopPlaying = async () => {};
-      if (which === 'game') {
+      if (which !== 'floor') {
         await startGame(page);
         stopPlaying = playing(page);
       }
       await page.evaluate(countFrames);
       await sleep(3000);
-      const before = { tree: processTree(browser.pid), at: Date.now(),
-                       frames: await page.evaluate('benchFrames') };
+      const sample = async () => ({ tree: processTree(browser.pid), at: Date.now(),
+        frames: await page.evaluate('benchFrames'),
+        busy: (await page.send('Performance.getMetrics')).metrics
+          .find((m) => m.name === 'TaskDuration').value });
+      const before = await sample();
       await sleep(cpuSeconds * 1000);
-      const after = { tree: processTree(browser.pid), at: Date.now(),
-                      frames: await page.evaluate('benchFrames') };
+      const after = await sample();
       await stopPlaying();
       const seconds = (after.at - before.at) / 1000;
-      (which === 'game' ? game : floor).push(cpuBetween(before.tree, after.tree, seconds));
-      (which === 'game' ? gameRenderer : floorRenderer)
-        .push(cpuBetween(before.tree, after.tree, seconds, isRenderer));
-      (which === 'game' ? gameFps : floorFps).push((after.frames - before.frames) / seconds);
+      got[which].browser.push(cpuBetween(before.tree, after.tree, seconds));
+      got[which].renderer.push(cpuBetween(before.tree, after.tree, seconds, isRenderer));
+      got[which].fps.push((after.frames - before.frames) / seconds);
+      got[which].busy.push(100 * (after.busy - before.busy) / seconds);
       loads.push(load().split(' ')[0]);
       await page.close();
       await sleep(1000);
     }
-    log(`round ${r + 1}: game ${game[r].toFixed(1)}%, floor ${floor[r].toFixed(1)}%`);
+    log(`round ${r + 1}: ` + Object.keys(pages)
+      .map((w) => `${w} ${got[w].browser[r].toFixed(1)}%`).join(', '));
   }
   await browser.close();
-  report.cpu = {
-    gameBrowserPercent: range(game), floorBrowserPercent: range(floor),
-    ratios: range(game.map((g, i) => g / floor[i]), 2),
-    gameRendererPercent: range(gameRenderer), floorRendererPercent: range(floorRenderer),
-    gameFps: range(gameFps), floorFps: range(floorFps), loads: loads.join(' '),
-  };
+  report.cpu = { loads: loads.join(' ') };
+  for (const which of Object.keys(pages)) {
+    const g = got[which];
+    report.cpu[which] = { browserPercent: range(g.browser), rendererPercent: range(g.renderer),
+                          fps: range(g.fps), mainThreadBusyPercent: range(g.busy) };
+    if (which !== 'floor')
+      report.cpu[which].ratioToFloor = range(g.browser.map((c, i) => c / got.floor.browser[i]), 2);
+  }
 }
 
 // ---- A slow phone.
 if (parts.includes('phone')) {
   report.phone = {};
   for (const rate of [4, 10]) {
-    const browser = await launchBrowser();
-    const page = await browser.open('about:blank');
-    await page.send('Emulation.setDeviceMetricsOverride',
-                    { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
-    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-    await page.send('Emulation.setCPUThrottlingRate', { rate });
-    await page.send('Performance.enable');
-    await page.send('Page.navigate', { url: origin + 'index.html' });
-    await startGame(page);
-    const stopPlaying = playing(page);
-    await page.evaluate(countFrames);
-    await sleep(5000);
-    const busy = async () => (await page.send('Performance.getMetrics')).metrics
-      .find((m) => m.name === 'TaskDuration').value;
-    const sample = async () => ({ at: Date.now(), pass: await page.evaluate('snoff.pass()'),
-      lost: await page.evaluate('snoff.passesLost()'), frames: await page.evaluate('benchFrames'),
-      busy: await busy() });
-    const before = await sample();
-    await sleep(phoneSeconds * 1000);
-    const after = await sample();
-    await stopPlaying();
-    const seconds = (after.at - before.at) / 1000;
-    report.phone['throttle' + rate] = {
-      seconds: seconds.toFixed(1),
-      passesPerSecond: ((after.pass - before.pass) / seconds).toFixed(1),
-      passesLost: after.lost - before.lost,
-      fps: ((after.frames - before.frames) / seconds).toFixed(1),
-      mainThreadBusyPercent: (100 * (after.busy - before.busy) / seconds).toFixed(0),
-      load: load(),
-    };
-    log(`throttle ${rate}: ${JSON.stringify(report.phone['throttle' + rate])}`);
-    await browser.close();
+    for (const which of Object.keys(pages).filter((w) => w !== 'floor')) {
+      const browser = await launchBrowser();
+      const page = await browser.open('about:blank');
+      await page.send('Emulation.setDeviceMetricsOverride',
+                      { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+      await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+      await page.send('Emulation.setCPUThrottlingRate', { rate });
+      await page.send('Performance.enable');
+      await page.send('Page.navigate', { url: pages[which] });
+      await startGame(page);
+      const stopPlaying = playing(page);
+      await page.evaluate(countFrames);
+      await sleep(5000);
+      const busy = async () => (await page.send('Performance.getMetrics')).metrics
+        .find((m) => m.name === 'TaskDuration').value;
+      const sample = async () => ({ at: Date.now(), pass: await page.evaluate('snoff.pass()'),
+        lost: await page.evaluate('snoff.passesLost()'), frames: await page.evaluate('benchFrames'),
+        busy: await busy() });
+      const before = await sample();
+      await sleep(phoneSeconds * 1000);
+      const after = await sample();
+      await stopPlaying();
+      const seconds = (after.at - before.at) / 1000;
+      const key = `${which}Throttle${rate}`;
+      report.phone[key] = {
+        seconds: seconds.toFixed(1),
+        passesPerSecond: ((after.pass - before.pass) / seconds).toFixed(1),
+        passesLost: after.lost - before.lost,
+        fps: ((after.frames - before.frames) / seconds).toFixed(1),
+        mainThreadBusyPercent: (100 * (after.busy - before.busy) / seconds).toFixed(0),
+        load: load(),
+      };
+      log(`${key}: ${JSON.stringify(report.phone[key])}`);
+      await browser.close();
+    }
   }
 }
 
