@@ -348,6 +348,21 @@ const cases = {
     console.log(`fit, turned: ${t1.pass - t0.pass} passes in ${seconds.toFixed(3)} s, width ${t1.width}`);
     if (t1.width !== 520) fail('the turned phone was not laid out again');
     if (t1.pass - t0.pass > seconds * 260 + 30) fail('a burst of passes after turning');
+    // A key hides the controls; the next touch brings them back.
+    const shown = () => page.evaluate(`({ touch: document.body.classList.contains('touch'),
+      controls: getComputedStyle(document.getElementById('controls')).display,
+      width: document.getElementById('screen').getBoundingClientRect().width })`);
+    await page.press('KeyA', 50);
+    await sleep(300);
+    const keyed = await shown();
+    await page.tap(5, 5);
+    await sleep(300);
+    const touched = await shown();
+    console.log(`fit, a key: ${JSON.stringify(keyed)}; a touch: ${JSON.stringify(touched)}`);
+    if (keyed.touch || keyed.controls !== 'none')
+      fail('a key did not hide the controls');
+    if (!touched.touch || touched.controls === 'none' || touched.width !== 520)
+      fail('a touch did not bring the controls back');
   },
 
   // A blur in play pauses (the passes stop, the page dims); the click that brings the focus back
