@@ -177,13 +177,17 @@ const cases = {
       const p0 = await page.evaluate('snoff.pass()');
       await sleep(800);
       const p1 = await page.evaluate('snoff.pass()');
-      await page.drag(screen.x, screen.y, 40, 0, 4);
+      // The touch back lands on FIRE: it goes on, and fires nothing.
+      await page.tap(fire.x, fire.y, 150);
       await page.waitFor('snoff.paused() === 0', 5000, 'play going on after a touch');
+      const resumedAt = await page.evaluate('snoff.pass()');
       const resumed = await settled(page, 600);
-      console.log(`${name}: PAUSE: passes ${p0} -> ${p1}; a touch goes on, the ship ${shipAt} -> ` +
-                  `${resumed.player_x}`);
+      const fired = traceLines(page).map(fields).filter((t) => t.pass > resumedAt && t.fire_held);
+      console.log(`${name}: PAUSE: passes ${p0} -> ${p1}; a touch on FIRE goes on, the ship ` +
+                  `${shipAt} -> ${resumed.player_x}, ${fired.length} passes firing`);
       if (p1 !== p0) fail(`${name}: passes ran in the pause`);
       if (resumed.player_x !== shipAt) fail(`${name}: the touch that ended the pause moved the ship`);
+      if (fired.length) fail(`${name}: the touch that ended the pause fired`);
       // MUSIC: off holds the tune, on lets it go on.
       await page.tap(music.x, music.y);
       await sleep(400);
@@ -344,6 +348,21 @@ const cases = {
     console.log(`fit, turned: ${t1.pass - t0.pass} passes in ${seconds.toFixed(3)} s, width ${t1.width}`);
     if (t1.width !== 520) fail('the turned phone was not laid out again');
     if (t1.pass - t0.pass > seconds * 260 + 30) fail('a burst of passes after turning');
+    // A key hides the controls; the next touch brings them back.
+    const shown = () => page.evaluate(`({ touch: document.body.classList.contains('touch'),
+      controls: getComputedStyle(document.getElementById('controls')).display,
+      width: document.getElementById('screen').getBoundingClientRect().width })`);
+    await page.press('KeyA', 50);
+    await sleep(300);
+    const keyed = await shown();
+    await page.tap(5, 5);
+    await sleep(300);
+    const touched = await shown();
+    console.log(`fit, a key: ${JSON.stringify(keyed)}; a touch: ${JSON.stringify(touched)}`);
+    if (keyed.touch || keyed.controls !== 'none')
+      fail('a key did not hide the controls');
+    if (!touched.touch || touched.controls === 'none' || touched.width !== 520)
+      fail('a touch did not bring the controls back');
   },
 
   // A blur in play pauses (the passes stop, the page dims); the click that brings the focus back

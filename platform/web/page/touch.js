@@ -97,9 +97,18 @@ window.snoffInput = (function () {
     }
     event.preventDefault();
     if (event.repeat) return true;
+    // The game reads F7 and F8 in play only.
+    if (down && (event.code === 'F7' || event.code === 'F8') && live() && Module._snoff_in_play())
+      showMusic(event.code === 'F8');
     if (down) keyDown(keyIndex[event.code]);
     else keyUp(keyIndex[event.code]);
     return true;
+  }
+
+  // The MUSIC button says what a tap does next.
+  function showMusic(on) {
+    musicOn = on;
+    document.getElementById('music-button').textContent = on ? 'MUSIC OFF' : 'MUSIC ON';
   }
 
   // ---- Mouse buttons
@@ -127,9 +136,9 @@ window.snoffInput = (function () {
         break;
       case 'end': keyDown(keyIndex.Escape); break;
       case 'music':
-        keyDown(musicOn ? keyIndex.F7 : keyIndex.F8);
-        musicOn = !musicOn;
-        button.textContent = musicOn ? 'MUSIC OFF' : 'MUSIC ON';
+        button.pressedKey = musicOn ? keyIndex.F7 : keyIndex.F8;
+        keyDown(button.pressedKey);
+        if (live() && Module._snoff_in_play()) showMusic(!musicOn);
         break;
       case 'pause':
         if (live() && Module._snoff_in_play()) {
@@ -149,7 +158,7 @@ window.snoffInput = (function () {
       case 'newgame': keyUp(keyIndex.F4); break;
       case 'panic': keyUp(keyIndex.F1); break;
       case 'end': keyUp(keyIndex.Escape); break;
-      case 'music': keyUp(musicOn ? keyIndex.F8 : keyIndex.F7); break;
+      case 'music': keyUp(button.pressedKey); break;
     }
   }
 
@@ -259,11 +268,10 @@ window.snoffInput = (function () {
     // The page's game: what this file asks of it.
     attach(page) {
       game = page;
-      musicOn = true;
+      showMusic(true);
       userPaused = false;
       shownHint = -1;
       shownTitle = null;
-      document.getElementById('music-button').textContent = 'MUSIC OFF';
       windowFocused = document.hasFocus();
       document.body.classList.remove('panic');
       reportFocus();
