@@ -135,16 +135,21 @@ const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).
 const countFrames = `(() => { window.benchFrames = 0;
   const tick = () => { window.benchFrames++; requestAnimationFrame(tick); };
   requestAnimationFrame(tick); })()`;
-// Resolves when the prompt is up, at that moment of the page's clock (from navigation).
-const whenReady = `new Promise((resolve) => { const look = () =>
-  (window.snoff && snoff.phase === 'ready') ? resolve(performance.now()) : setTimeout(look, 1);
+// The page draws its title by itself (an older build waits at a prompt for a click): resolves with
+// the moment of the first frame on the page's clock (from navigation).
+const whenUp = `new Promise((resolve) => { const look = () =>
+  !window.snoff ? setTimeout(look, 1)
+    : snoff.phase === 'ready' ? resolve({ readyMs: performance.now() })
+    : snoff.phase === 'running' ? resolve({ drawnMs: snoff.startedAt + snoff.firstFrameMs })
+    : setTimeout(look, 1);
   look(); })`;
 
 async function startGame(page) {
-  const readyMs = await page.evaluate(whenReady);
+  const up = await page.evaluate(whenUp);
+  if (up.drawnMs !== undefined) return up.drawnMs;
   await page.click(400, 300);
   await page.waitFor("snoff.phase === 'running'", 30000, 'the first frame');
-  return readyMs + (await page.evaluate('snoff.firstFrameMs'));
+  return up.readyMs + (await page.evaluate('snoff.firstFrameMs'));
 }
 
 function playing(page) {

@@ -5,7 +5,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, sleep } from './browser.mjs';
-import { removeSite, serveSite, siteCopy } from './serve.mjs';
+import { removeSite, servedName, serveSite, siteCopy } from './serve.mjs';
 
 const [testCase, siteDir] = process.argv.slice(2);
 const recordingLimit = 64 * 1024 * 1024;
@@ -41,7 +41,7 @@ const cases = {
   // {stalled data file, missing module, damaged module, CSP without wasm} and their kin: a
   // message naming the file and why, within 10 s.
   async failures(browser, dir) {
-    const wasm = readFileSync(join(dir, 'snoff.wasm'));
+    const wasm = readFileSync(join(dir, servedName(dir, 'snoff.wasm')));
     let sent = 0;
     const table = [
       ['stalled data file', { hooks: { 'patches.dat': never } }, /patches\.dat: no answer/],

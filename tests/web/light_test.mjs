@@ -58,10 +58,9 @@ const litPixels = `(() => {
   return lit;
 })()`;
 
-// The page reaches the title from a click and Space starts wave 0 (the trace says so).
+// The page reaches the title by itself and Space starts wave 0 (the trace says so).
 async function titleAndGame(page, what) {
-  await page.waitFor("window.snoff && snoff.phase === 'ready'", 30000, `the start prompt (${what})`);
-  await page.click(400, 300);
+  await page.waitFor("window.snoff && snoff.phase === 'running'", 30000, `the title (${what})`);
   await page.waitFor('snoff.pass && snoff.pass() > 300', 30000, `300 passes (${what})`);
   const lit = await page.evaluate(litPixels);
   await page.key('Space', true);
@@ -89,7 +88,7 @@ const cases = {
   async drawn(browser, url, dir) {
     writeFileSync(join(dir, 'game.rec'), readFileSync(join(replaysDir, 'recorded_real_game.script')));
     const page = await browser.open(`${url}index.html?playback=game.rec`);
-    await page.waitFor("window.snoff && snoff.phase === 'ready'", 30000, 'the start prompt');
+    await page.waitFor("window.snoff && snoff.phase !== 'loading'", 30000, 'the game loaded');
     // After every frame: the canvas against the page converted whole. Past pass 2000 four colours
     // of the palette change (the most used of the title's and the game's among them).
     await page.evaluate(`(() => {
@@ -120,7 +119,6 @@ const cases = {
         }
       };
     })()`);
-    await page.click(400, 300);
     await page.waitFor("snoff.phase === 'ended'", 120000, 'the end of the recording');
     const seen = await page.evaluate('window.seen');
     console.log(`drawn: ${JSON.stringify(seen)}`);

@@ -17,9 +17,20 @@ export function siteCopy(siteDir) {
   return dir;
 }
 
-// Serves `dir`; `hooks[name]` (a path without its leading slash) may answer a request itself:
-// hook(request, response) returns true when it did. `headers` go with every answer.
-export function serveSite(dir, hooks = {}, headers = {}) {
+// The name a file of the build is served under: the build names the program and the data after
+// their checksums, and files.json maps each plain name to its file.
+export function servedName(dir, name) {
+  const list = join(dir, 'files.json');
+  if (!existsSync(list)) return name;
+  return JSON.parse(readFileSync(list, 'utf8')).names[name] || name;
+}
+
+// Serves `dir`; `hooks[name]` (a path without its leading slash, or a file's plain name) may
+// answer a request itself: hook(request, response) returns true when it did. `headers` go with
+// every answer.
+export function serveSite(dir, plainHooks = {}, headers = {}) {
+  const hooks = {};
+  for (const [name, hook] of Object.entries(plainHooks)) hooks[servedName(dir, name)] = hook;
   const open = new Set();
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) ||

@@ -292,8 +292,6 @@ const cases = {
       await page.send('Network.setCacheDisabled', { cacheDisabled: true });
       await page.send('Network.setBypassServiceWorker', { bypass: true });
       await page.send('Page.navigate', { url: `${url}index.html` });
-      await page.waitFor("window.snoff && snoff.phase === 'ready'", 30000, 'the start prompt');
-      await page.click(400, 300);
       await page.waitFor("snoff.phase === 'failed'", 30000, `the refusal (${name})`);
       const text = await page.evaluate("document.getElementById('message').innerText");
       const shown = await page.evaluate("getComputedStyle(document.getElementById('message')).display");
