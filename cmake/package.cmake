@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The snoff developers")
 # Debian's format wants an address for the maintainer; the project has no mailbox yet, and the
 # reserved top-level domain .invalid says so plainly instead of naming somebody else's domain.
-set(CPACK_PACKAGE_CONTACT "The snoff developers <snoff@invalid>")
+set(CPACK_PACKAGE_CONTACT "The snoff developers <snoff@snoff.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "retro arcade shoot-'em-up in 256 colours")
 set(CPACK_PACKAGE_DESCRIPTION [[
 Steer your ship along the bottom of the screen and shoot 26 waves of enemies

@@ -1,7 +1,8 @@
 // The display around the game: where the page goes on the screen (scaled by a whole number, in
-// a window or centred on a fullscreen desktop), the pointer mapped between screen and page, the
-// page's colours for a true-colour screen, and the player's remembered choice of window or
-// fullscreen. Plain arithmetic and files, used by the game's platform layer and by the tests.
+// a window or centred on a fullscreen desktop, or smoothed to a fraction in a window on a small
+// desktop), the pointer mapped between screen and page, the page's colours for a true-colour
+// screen, and the player's remembered choice of window or fullscreen. Plain arithmetic and files,
+// used by the game's platform layer and by the tests.
 #pragma once
 
 #include <allegro.h>

@@ -46,8 +46,7 @@ desktop-appstream)
         fi
     done
     [ $found -eq 1 ] || { echo "no desktop entry in $root"; status=1; }
-    # The metadata with the desktop entry and icons it names. No network here: the screenshot and
-    # home page addresses are not fetched.
+    # The metadata with the desktop entry and icons it names, without the network.
     appstreamcli validate-tree --no-net --pedantic "$root" || status=1
     ;;
 man)
