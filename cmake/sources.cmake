@@ -62,6 +62,7 @@ set(SNOFF_X11_SOURCES
     platform/desktop/pacing.cpp
     platform/desktop/patch_set.cpp
     platform/desktop/screen.cpp
+    platform/sound.cpp
     platform/x11/job_thread.cpp
     platform/x11/message_box.cpp
     platform/x11/platform_x11.cpp
@@ -76,6 +77,7 @@ set(SNOFF_WINDOWS_SOURCES
     platform/desktop/pacing.cpp
     platform/desktop/patch_set.cpp
     platform/desktop/screen.cpp
+    platform/sound.cpp
     platform/windows/data_trial.cpp
     platform/windows/messages.cpp
     platform/windows/platform_windows.cpp
@@ -83,6 +85,7 @@ set(SNOFF_WINDOWS_SOURCES
 
 # The game in a browser: the page's events, canvas and WebAudio, its own loop and data trial.
 set(SNOFF_WEB_SOURCES
+    platform/sound.cpp
     platform/web/data_trial.cpp
     platform/web/platform_web.cpp
     platform/web/screen_web.cpp

@@ -155,6 +155,36 @@ void scale_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t sc
                         top_left + static_cast<std::size_t>(y * scale) * pitch, pitch, 0, page_w);
 }
 
+namespace {
+
+// The rectangles of runs of changed rows, each as wide as the widest change in it.
+struct ChangedRows {
+    std::vector<PageRect>& changed;
+    bool in_run = false;
+    PageRect run{};
+
+    // Row y changed from `from` to `to`.
+    void add(std::int32_t y, std::int32_t from, std::int32_t to) {
+        if (!in_run) {
+            run = {from, y, to - from, 1};
+            in_run = true;
+            return;
+        }
+        const std::int32_t left = std::min(run.x, from);
+        const std::int32_t right = std::max(run.x + run.w, to);
+        run = {left, run.y, right - left, run.h + 1};
+    }
+
+    // A row that did not change, or the last, ends the run.
+    void end_run() {
+        if (in_run)
+            changed.push_back(run);
+        in_run = false;
+    }
+};
+
+} // namespace
+
 void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t scale,
                       unsigned char* top_left, std::size_t pitch, ShownPage& shown,
                       std::vector<PageRect>& changed) {
@@ -168,16 +198,13 @@ void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t s
         changed.push_back({0, 0, page_w, page_h});
         return;
     }
-    bool in_run = false;
-    PageRect run;
+    ChangedRows rows{changed};
     for (std::int32_t y = 0; y < page_h; ++y) {
         unsigned char* was = &shown.pixels[static_cast<std::size_t>(y * page_w)];
         const unsigned char* now = page->line[y];
         // Most rows have not changed: one fast comparison of the whole row passes them by.
         if (std::memcmp(was, now, page_w) == 0) {
-            if (in_run)
-                changed.push_back(run);
-            in_run = false;
+            rows.end_run();
             continue;
         }
         // Only the groups of pixels that changed are drawn; the row's span runs from the first
@@ -193,17 +220,9 @@ void update_page_into(BITMAP* page, const ScreenColours& colours, std::int32_t s
             from_x = std::min(from_x, x);
             to_x = x + group;
         }
-        if (!in_run) {
-            run = {from_x, y, to_x - from_x, 1};
-            in_run = true;
-            continue;
-        }
-        const std::int32_t left = std::min(run.x, from_x);
-        const std::int32_t right = std::max(run.x + run.w, to_x);
-        run = {left, run.y, right - left, run.h + 1};
+        rows.add(y, from_x, to_x);
     }
-    if (in_run)
-        changed.push_back(run);
+    rows.end_run();
 }
 
 namespace {
@@ -326,8 +345,7 @@ void update_smoothed_page_into(BITMAP* page, const ScreenColours& colours, Smoot
     shown.colours = colours;
     shown.valid = true;
     // Each screen row mixed once from its two page rows, where either changed.
-    bool in_run = false;
-    PageRect run;
+    ChangedRows rows{changed};
     for (std::int32_t i = 0; i < s.h; ++i) {
         const std::int32_t y = s.row_from[static_cast<std::size_t>(i)];
         const std::uint32_t mix = s.row_mix[static_cast<std::size_t>(i)];
@@ -338,9 +356,7 @@ void update_smoothed_page_into(BITMAP* page, const ScreenColours& colours, Smoot
             end = std::max(end, s.span_end[static_cast<std::size_t>(y + 1)]);
         }
         if (first >= end) {
-            if (in_run)
-                changed.push_back(run);
-            in_run = false;
+            rows.end_run();
             continue;
         }
         const std::uint32_t* upper = &s.across[static_cast<std::size_t>(y) * s.w];
@@ -370,17 +386,9 @@ void update_smoothed_page_into(BITMAP* page, const ScreenColours& colours, Smoot
                     out[j] = mixed(upper[j], lower[j], mix);
             }
         }
-        if (!in_run) {
-            run = {first, i, end - first, 1};
-            in_run = true;
-            continue;
-        }
-        const std::int32_t left = std::min(run.x, first);
-        const std::int32_t right = std::max(run.x + run.w, end);
-        run = {left, run.y, right - left, run.h + 1};
+        rows.add(i, first, end);
     }
-    if (in_run)
-        changed.push_back(run);
+    rows.end_run();
 }
 
 namespace {

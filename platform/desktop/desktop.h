@@ -39,9 +39,6 @@ bool request_quit(int what);
 void watch_close_button();
 // A recording is played back: the pointer stays where the player has it.
 bool is_playing_back();
-// The tune and the sounds playing stop for a pause, and go on where they were after it.
-void hold_sound();
-void release_sound();
 
 // ---- The patch set (patch_set.cpp)
 // ------------------------------------------------------------------

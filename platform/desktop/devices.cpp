@@ -1,10 +1,9 @@
 // What the two desktop games do alike around the library: the requests to end, the devices, the
-// wait for a key, a recording played back, and the sound with its pause.
+// wait for a key and a recording played back. Their sound is platform/sound.cpp's.
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
 #include <atomic>
-#include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/platform.h"
@@ -22,11 +21,6 @@ void on_close_button() {
 
 // A recording is played back: the devices only end the run.
 bool playing_back = false;
-
-// The game paused the tune itself (F7): a pause of the window leaves it paused after.
-bool music_held_by_game = false;
-// The voices stopped for a pause, to go on where they were after it.
-std::vector<int> voices_held;
 
 } // namespace
 
@@ -84,43 +78,4 @@ bool is_playing_back() {
 
 bool platform_escape_held() {
     return key[KEY_ESC] != 0;
-}
-
-void platform_play_sample(SAMPLE* sample, int volume) {
-    play_sample(sample, volume, 127, 1000, 0);
-}
-
-void platform_play_music(MIDI* tune) {
-    play_midi(tune, -1);
-}
-
-void platform_pause_music() {
-    music_held_by_game = true;
-    midi_pause();
-}
-
-void platform_resume_music() {
-    music_held_by_game = false;
-    midi_resume();
-}
-
-void hold_sound() {
-    if (!music_held_by_game)
-        midi_pause();
-    voices_held.clear();
-    for (int voice = 0; voice < VIRTUAL_VOICES; ++voice) {
-        if (voice_check(voice) && voice_get_position(voice) >= 0) {
-            voice_stop(voice);
-            voices_held.push_back(voice);
-        }
-    }
-}
-
-void release_sound() {
-    for (int voice : voices_held)
-        if (voice_check(voice))
-            voice_start(voice);
-    voices_held.clear();
-    if (!music_held_by_game)
-        midi_resume();
 }

@@ -9,6 +9,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/pass_clock.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 #include "platform/web/web.h"
 
 namespace {
@@ -161,31 +162,6 @@ double pointer_rest_x = 0;
 double pointer_rest_y = 0;
 bool page_has_focus = true;
 
-// The sound held through a pause: the voices playing and the tune, unless the player stopped it.
-bool music_held_by_game = false;
-std::vector<int> voices_held;
-
-void hold_sound() {
-    if (!music_held_by_game)
-        midi_pause();
-    voices_held.clear();
-    for (int voice = 0; voice < VIRTUAL_VOICES; ++voice) {
-        if (voice_check(voice) && voice_get_position(voice) >= 0) {
-            voice_stop(voice);
-            voices_held.push_back(voice);
-        }
-    }
-}
-
-void release_sound() {
-    for (int voice : voices_held)
-        if (voice_check(voice))
-            voice_start(voice);
-    voices_held.clear();
-    if (!music_held_by_game)
-        midi_resume();
-}
-
 // A page pixel from a CSS offset, rounded down as screen_to_page rounds.
 int css_to_page(double css, double scale) {
     return static_cast<int>(std::floor(css / scale));
@@ -320,24 +296,6 @@ bool platform_quit_requested() {
 
 int platform_quit_status() {
     return 0;
-}
-
-void platform_play_sample(SAMPLE* sample, int volume) {
-    play_sample(sample, volume, 127, 1000, 0);
-}
-
-void platform_play_music(MIDI* tune) {
-    play_midi(tune, -1);
-}
-
-void platform_pause_music() {
-    music_held_by_game = true;
-    midi_pause();
-}
-
-void platform_resume_music() {
-    music_held_by_game = false;
-    midi_resume();
 }
 
 // ---- Called by the page
