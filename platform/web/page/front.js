@@ -207,8 +207,9 @@
   });
   fetched.catch(() => {});
   fetched.then(() => {
+    // Asked to look for a new build now: the browser's own look on a visit may come late.
     if ('serviceWorker' in navigator)
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+      navigator.serviceWorker.register('sw.js').then((kept) => kept.update()).catch(() => {});
   }, () => {});
 
   // ---- Sound: the game mixes blocks; an audio worklet plays them off the page's thread (the
