@@ -97,17 +97,6 @@ class AroundPlay : public KnowsTheScreen<::testing::Test> {
     void SetUp() override {
         ASSERT_NE(k_, nullptr) << data_error_;
     }
-
-    // From the start to wave 0, the game left running.
-    void start_playing(GameSession& s) {
-        std::string error;
-        Screenshot shot;
-        ASSERT_TRUE(reach_title(s, *k_, shot, error)) << error;
-        s.game().thaw();
-        WaveStart start;
-        ASSERT_TRUE(start_wave_zero(s, *k_, start, error)) << error;
-        s.game().thaw();
-    }
 };
 
 TEST_F(AroundPlay, GameOverNamesTheKeysOnTheScreenAndTheReplayToolsFrameIsTheGamesOwnPage) {

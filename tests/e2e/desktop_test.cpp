@@ -41,17 +41,6 @@ bool same_screen(const Screenshot& a, const Screenshot& b) {
 
 class Desktop : public KnowsTheScreen<::testing::Test> {
   protected:
-    // From the start to wave 0, the game left running.
-    void start_playing(GameSession& s) {
-        std::string error;
-        Screenshot shot;
-        ASSERT_TRUE(reach_title(s, *k_, shot, error)) << error;
-        s.game().thaw();
-        WaveStart start;
-        ASSERT_TRUE(start_wave_zero(s, *k_, start, error)) << error;
-        s.game().thaw();
-    }
-
     void end_and_check_status(GameSession& s) {
         ASSERT_TRUE(end_on_held_escape(s)) << "Esc did not end the game";
         EXPECT_TRUE(WIFEXITED(s.game().status()) && WEXITSTATUS(s.game().status()) == 0)

@@ -2,6 +2,7 @@
 // game over, listening to the sound for a while.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <string>
 
 #include "game_session.h"
@@ -28,6 +29,9 @@ class KnowsTheScreen : public Base {
     static inline GameData* data_ = nullptr;
     static inline ScreenKnowledge* k_ = nullptr;
     static inline std::string data_error_;
+
+    // From the start to wave 0, the game left running.
+    void start_playing(GameSession& s);
 };
 
 // Time limits. Generous: a loaded two-core machine runs the game and its X server slowly.
@@ -94,3 +98,14 @@ inline constexpr double silence_db = -60.0;
 
 // Levels as text for failure messages.
 std::string describe_levels(const Listening& l);
+
+template <class Base>
+void KnowsTheScreen<Base>::start_playing(GameSession& s) {
+    std::string error;
+    Screenshot shot;
+    ASSERT_TRUE(reach_title(s, *k_, shot, error)) << error;
+    s.game().thaw();
+    WaveStart start;
+    ASSERT_TRUE(start_wave_zero(s, *k_, start, error)) << error;
+    s.game().thaw();
+}
