@@ -72,16 +72,32 @@ async function titleAndGame(page, what) {
   console.log(`${what}: the title with ${lit} lit pixels, then wave ${wave}`);
   if (lit < 10000) fail(`${what}: the title is not on the canvas`);
   if (wave !== '0') fail(`${what}: Space did not start a game`);
+  // The page's look for a new build ends before the next visit: a look cut short by a reload
+  // can hold the browser's next ones back for a minute.
+  await page.waitFor('snoff.buildLooked', 60000, `the look for a new build (${what})`);
 }
 
-// The build's key the service worker keeps, once it keeps every file of files.json.
-const keptBuild = `(async () => {
-  await navigator.serviceWorker.ready;
-  const list = await (await fetch('files.json')).json();
-  const keys = await caches.keys();
-  if (keys.length !== 1 || keys[0] !== 'snoff-' + list.build) return '';
-  const kept = await (await caches.open(keys[0])).keys();
-  return kept.length === list.files.length ? list.build : '';
+// The build the service worker keeps, once it keeps every file of the folder's files.json and
+// no other build. Asked of the caches alone: a poll that fetched through the worker would keep the
+// old worker busy, and a busy worker is not replaced.
+function keptBuild(dir) {
+  const list = JSON.parse(readFileSync(join(dir, 'files.json'), 'utf8'));
+  return `(async () => {
+    const keys = await caches.keys();
+    if (keys.length !== 1 || keys[0] !== 'snoff-${list.build}') return '';
+    const kept = await (await caches.open(keys[0])).keys();
+    return kept.length === ${list.files.length} ? '${list.build}' : '';
+  })()`;
+}
+
+// What the worker and the caches hold, for a failure's message.
+const workerState = `(async () => {
+  const r = await navigator.serviceWorker.getRegistration();
+  const w = (x) => (x ? x.state : '-');
+  const keys = [];
+  for (const k of await caches.keys()) keys.push(k + ': ' + (await (await caches.open(k)).keys()).length);
+  return JSON.stringify({ active: w(r && r.active), waiting: w(r && r.waiting),
+                          installing: w(r && r.installing), caches: keys });
 })()`;
 
 const cases = {
@@ -136,7 +152,7 @@ const cases = {
     const { server: first, port, url } = await serve(dir);
     const page = await browser.open(`${url}index.html?trace=1`);
     await titleAndGame(page, 'first visit');
-    const build = await page.waitFor(keptBuild, 30000, 'the build kept');
+    const build = await page.waitFor(keptBuild(dir), 60000, 'the build kept');
     const list = JSON.parse(readFileSync(join(dir, 'files.json'), 'utf8'));
     const gameFiles = Object.values(list.names).map((n) => '/' + n);
 
@@ -170,7 +186,11 @@ const cases = {
       await page.send('Page.reload');
       await titleAndGame(page, 'rebuilt, served');
       if (!(await page.evaluate('window.snoffRebuilt === true'))) fail('the rebuilt page script is not used');
-      const now = await page.waitFor(keptBuild, 30000, 'the rebuilt build kept');
+      const now = await page.waitFor(keptBuild(rebuilt), 60000, 'the rebuilt build kept')
+        .catch(async (e) => {
+          console.log('the worker: ' + (await page.evaluate(workerState).catch(String)));
+          throw e;
+        });
       console.log(`kept: build ${build}, then ${now}`);
       if (now !== key) fail('the rebuilt files are not kept');
     } finally {

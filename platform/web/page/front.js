@@ -208,8 +208,9 @@
   fetched.catch(() => {});
   fetched.then(() => {
     // Asked to look for a new build now: the browser's own look on a visit may come late.
-    if ('serviceWorker' in navigator)
-      navigator.serviceWorker.register('sw.js').then((kept) => kept.update()).catch(() => {});
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then((kept) => kept.update()).catch(() => {})
+      .then(() => { state.buildLooked = true; });
   }, () => {});
 
   // ---- Sound: the game mixes blocks; an audio worklet plays them off the page's thread (the
