@@ -1,7 +1,7 @@
 // The browser page's drawing and its life beyond one visit, in headless Chromium: one case a run.
 //   node --experimental-websocket light_test.mjs CASE SITE_DIR REPLAYS_DIR
 // drawn: the canvas, drawn by changed rectangles, equals the page converted whole after every
-// frame of a recorded game, across a palette change. offline: the service worker keeps the
+// frame of a recorded game, across a palette change; so does the view it is smoothed from. offline: the service worker keeps the
 // build: a second visit fetches no program or data file, the page starts and plays with the
 // server gone, and a rebuilt folder served again replaces the kept files.
 import { spawn } from 'node:child_process';
@@ -103,14 +103,35 @@ const workerState = `(async () => {
 const cases = {
   async drawn(browser, url, dir) {
     writeFileSync(join(dir, 'game.rec'), readFileSync(join(replaysDir, 'recorded_real_game.script')));
-    const page = await browser.open(`${url}index.html?playback=game.rec`);
+    // A window where the page is smoothed to a scale that is not whole: it is drawn at scale 2
+    // into a second canvas, a frame's changed rectangles at a time.
+    const page = await browser.open('about:blank');
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    { width: 1366, height: 657, deviceScaleFactor: 1, mobile: false });
+    await page.send('Page.navigate', { url: `${url}index.html?playback=game.rec` });
     await page.waitFor("window.snoff && snoff.phase !== 'loading'", 30000, 'the game loaded');
-    // After every frame: the canvas against the page converted whole. Past pass 2000 four colours
-    // of the palette change (the most used of the title's and the game's among them).
+    // After every frame: the canvas against the page converted whole, and every fourth frame the
+    // second canvas against the first, each pixel a 2x2 block. Past pass 2000 four colours of the
+    // palette change (the most used of the title's and the game's among them).
     await page.evaluate(`(() => {
       const canvas = document.getElementById('screen').getContext('2d');
       const seen = window.seen = { frames: 0, differing: 0, firstDiffering: null, partial: 0,
-                                   afterColours: 0, coloursAt: 0, putBefore: 0 };
+                                   afterColours: 0, coloursAt: 0, putBefore: 0, viewed: 0,
+                                   viewDiffering: 0, firstViewDiffering: null };
+      const viewDiffers = (shown) => {
+        const view = document.getElementById('view');
+        if (!view || view.width !== 1280) return -1;
+        const big = view.getContext('2d').getImageData(0, 0, 1280, 960).data;
+        let differ = 0;
+        for (let y = 0; y < 960; y++)
+          for (let x = 0; x < 1280; x++) {
+            const b = 4 * (y * 1280 + x);
+            const s = 4 * ((y >> 1) * 640 + (x >> 1));
+            if (big[b] !== shown[s] || big[b + 1] !== shown[s + 1] || big[b + 2] !== shown[s + 2])
+              differ++;
+          }
+        return differ;
+      };
       snoff.afterFrame = () => {
         const pass = snoff.pass();
         const put = snoff.pixelsPut - seen.putBefore;
@@ -126,6 +147,14 @@ const cases = {
         if (differ) {
           seen.differing++;
           if (!seen.firstDiffering) seen.firstDiffering = { pass, differ };
+        }
+        if (seen.frames % 4 === 0) {
+          const viewDiffer = viewDiffers(shown);
+          if (viewDiffer >= 0) seen.viewed++;
+          if (viewDiffer > 0) {
+            seen.viewDiffering++;
+            if (!seen.firstViewDiffering) seen.firstViewDiffering = { pass, viewDiffer };
+          }
         }
         // The next frame shows the page in the changed colours.
         if (!seen.coloursAt && pass > 2000) {
@@ -145,6 +174,9 @@ const cases = {
     if (seen.afterColours < 50) fail(`only ${seen.afterColours} frames after the palette change`);
     if (seen.differing)
       fail(`${seen.differing} frames differ from the whole page, the first ${JSON.stringify(seen.firstDiffering)}`);
+    if (seen.viewed < 50) fail(`only ${seen.viewed} frames of the smoothed view compared`);
+    if (seen.viewDiffering)
+      fail(`${seen.viewDiffering} frames of the view differ from the page, the first ${JSON.stringify(seen.firstViewDiffering)}`);
   },
 
   async offline(browser, firstUrl, dir) {

@@ -426,12 +426,17 @@
         context.putImageData(image, 0, 0, heap[at], heap[at + 1], heap[at + 2], heap[at + 3]);
         state.pixelsPut += heap[at + 2] * heap[at + 3];
       }
+      // Where the page is smoothed to its size, the same rectangles again (after all of them
+      // are put: each drawing from the canvas takes a copy of what it holds).
+      for (let i = 0; i < count; i++) {
+        const at = rects + 4 * i;
+        layout.present(heap[at], heap[at + 1], heap[at + 2], heap[at + 3]);
+      }
       state.rectsPut += count;
       if (state.phase === 'starting') {
         state.phase = 'running';
         state.firstFrameMs = performance.now() - state.startedAt;
       }
-      layout.present();
     }
     if (state.afterFrame) state.afterFrame();
     if (over) {

@@ -93,11 +93,13 @@ window.snoffLayout = (function () {
     place(hint, now.left, now.top + now.height * 0.8, now.width, size * 1.6);
   }
 
-  // The canvas drawn again into the view, pixel blocks whole.
-  function present() {
+  // The canvas drawn again into the view, pixel blocks whole: all of it, or the rectangle of it
+  // that changed (a frame's few changed rectangles cost the browser far less than the whole).
+  function present(x = 0, y = 0, w = 640, h = 480) {
     if (!prescale) return;
     viewContext.imageSmoothingEnabled = false;
-    viewContext.drawImage(screen, 0, 0, view.width, view.height);
+    viewContext.drawImage(screen, x, y, w, h, x * prescale, y * prescale, w * prescale,
+                          h * prescale);
   }
 
   // Resizes, a turned phone, the browser's bars coming and going: laid out once a frame at most.
