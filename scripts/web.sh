@@ -64,7 +64,10 @@ done
 # new key replaces them.
 key=$(cd "$site" && find . -type f | LC_ALL=C sort | xargs sha256sum | key_of)
 sed "s/@BUILD@/$key/" platform/web/page/sw.js >"$site/sw.js"
-all=$(cd "$site" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort |
+# The large icon is the browser's to fetch when the page is installed (it keeps it then): a visit
+# that never installs the page does not download it.
+all=$(cd "$site" && find . -type f ! -name sw.js ! -name icon-512.png | sed 's|^\./||' |
+    LC_ALL=C sort |
     sed 's/.*/"&"/' | paste -sd, -)
 printf '{"build": "%s", "names": {%s}, "files": [%s, "files.json"]}\n' "$key" "$names" "$all" \
     >"$site/files.json"
