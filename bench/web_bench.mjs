@@ -12,7 +12,8 @@
 //   node --experimental-websocket bench/web_bench.mjs [SITE_DIR [OTHER_SITE_DIR]]
 // SITE_DIR defaults to build-web/site; OTHER_SITE_DIR (an older build) takes turns with it in the
 // CPU and phone parts (the visits are of SITE_DIR only).
-// VISITS, ROUNDS, CPU_SECONDS, PHONE_SECONDS and PARTS (say PARTS=cpu,phone) change the run.
+// VISITS, ROUNDS, CPU_SECONDS, PHONE_SECONDS, VIEWPORT and PARTS (say PARTS=cpu,phone) change
+// the run.
 // Sites of older builds (plain file names, no files.json) are measured the same way.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
@@ -29,6 +30,9 @@ const visits = env('VISITS', 5);
 const rounds = env('ROUNDS', 3);
 const cpuSeconds = env('CPU_SECONDS', 15);
 const phoneSeconds = env('PHONE_SECONDS', 60);
+// The CPU part's viewport: 1400x1000 shows the page at scale 2 (VIEWPORT=1366x657, say, at a
+// scale that is not whole).
+const viewport = (process.env.VIEWPORT || '1400x1000').split('x').map(Number);
 // PARTS=cpu (say) runs only those parts: visits, cpu, phone.
 const parts = (process.env.PARTS || 'visits,cpu,phone').split(',');
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
@@ -127,6 +131,24 @@ function cpuBetween(before, after, seconds, filter = () => true) {
   return 100 * ticks / hz / seconds;
 }
 const isRenderer = (p) => p.cmd.includes('--type=renderer');
+// The browser's processes by kind: where a page's cost lands (drawing in the renderer,
+// compositing in the GPU process, sound in the audio service).
+function processKind(p) {
+  const type = (/--type=(\S+)/.exec(p.cmd) || [])[1];
+  if (!type) return 'browser';
+  if (type === 'utility') return (/--utility-sub-type=(\S+)/.exec(p.cmd) || [])[1] || 'utility';
+  return type;
+}
+function cpuByKind(before, after, seconds) {
+  const kinds = {};
+  for (const p of after) kinds[processKind(p)] = true;
+  const out = {};
+  for (const kind of Object.keys(kinds)) {
+    const cpu = cpuBetween(before, after, seconds, (p) => processKind(p) === kind);
+    if (cpu >= 0.05) out[kind] = cpu;
+  }
+  return out;
+}
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const range = (xs, digits = 1) => xs.length === 1 ? xs[0].toFixed(digits)
   : `${Math.min(...xs).toFixed(digits)}-${Math.max(...xs).toFixed(digits)}`;
@@ -221,11 +243,15 @@ if (parts.includes('cpu')) {
   const browser = await launchBrowser();
   const got = {};
   for (const which of Object.keys(pages))
-    got[which] = { browser: [], renderer: [], fps: [], busy: [] };
+    got[which] = { browser: [], renderer: [], fps: [], busy: [], kinds: [] };
   const loads = [];
   for (let r = 0; r < rounds; r++) {
     for (const which of Object.keys(pages)) {
-      const page = await browser.open(pages[which]);
+      // The window's own viewport is 87 pixels short of its height, too small for scale 2.
+      const page = await browser.open('about:blank');
+      await page.send('Emulation.setDeviceMetricsOverride',
+                      { width: viewport[0], height: viewport[1], deviceScaleFactor: 1, mobile: false });
+      await page.send('Page.navigate', { url: pages[which] });
       await page.send('Performance.enable');
       let stopPlaying = async () => {};
       if (which !== 'floor') {
@@ -245,6 +271,7 @@ if (parts.includes('cpu')) {
       const seconds = (after.at - before.at) / 1000;
       got[which].browser.push(cpuBetween(before.tree, after.tree, seconds));
       got[which].renderer.push(cpuBetween(before.tree, after.tree, seconds, isRenderer));
+      got[which].kinds.push(cpuByKind(before.tree, after.tree, seconds));
       got[which].fps.push((after.frames - before.frames) / seconds);
       got[which].busy.push(100 * (after.busy - before.busy) / seconds);
       loads.push(load().split(' ')[0]);
@@ -252,13 +279,19 @@ if (parts.includes('cpu')) {
       await sleep(1000);
     }
     log(`round ${r + 1}: ` + Object.keys(pages)
-      .map((w) => `${w} ${got[w].browser[r].toFixed(1)}%`).join(', '));
+      .map((w) => `${w} ${got[w].browser[r].toFixed(1)}% (` + Object.entries(got[w].kinds[r])
+        .map(([k, v]) => `${k} ${v.toFixed(1)}`).join(', ') + ')').join('; '));
   }
   await browser.close();
-  report.cpu = { loads: loads.join(' ') };
+  report.cpu = { viewport: viewport.join('x'), loads: loads.join(' ') };
   for (const which of Object.keys(pages)) {
     const g = got[which];
+    const byKind = {};
+    for (const kinds of g.kinds)
+      for (const [k, v] of Object.entries(kinds)) (byKind[k] = byKind[k] || []).push(v);
     report.cpu[which] = { browserPercent: range(g.browser), rendererPercent: range(g.renderer),
+                          byProcessPercent: Object.fromEntries(Object.entries(byKind)
+                            .map(([k, v]) => [k, range(v)])),
                           fps: range(g.fps), mainThreadBusyPercent: range(g.busy) };
     if (which !== 'floor')
       report.cpu[which].ratioToFloor = range(g.browser.map((c, i) => c / got.floor.browser[i]), 2);
