@@ -248,10 +248,7 @@ if (parts.includes('cpu')) {
   for (let r = 0; r < rounds; r++) {
     for (const which of Object.keys(pages)) {
       // The window's own viewport is 87 pixels short of its height, too small for scale 2.
-      const page = await browser.open('about:blank');
-      await page.send('Emulation.setDeviceMetricsOverride',
-                      { width: viewport[0], height: viewport[1], deviceScaleFactor: 1, mobile: false });
-      await page.send('Page.navigate', { url: pages[which] });
+      const page = await browser.open(pages[which], { width: viewport[0], height: viewport[1] });
       await page.send('Performance.enable');
       let stopPlaying = async () => {};
       if (which !== 'floor') {

@@ -63,13 +63,15 @@ class Session {
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
   }
 
-  // A new tab at `url`; its console lines gather in page.console.
-  async open(url) {
+  // A new tab at `url`, in `viewport` (as Page.emulate takes it) where one is given; its console
+  // lines gather in page.console.
+  async open(url, viewport) {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this, sessionId, targetId);
     await page.send('Runtime.enable');
     await page.send('Page.enable');
+    if (viewport) await page.emulate(viewport);
     await page.send('Page.navigate', { url });
     return page;
   }

@@ -1,9 +1,10 @@
 // The browser page's drawing and its life beyond one visit, in headless Chromium: one case a run.
 //   node --experimental-websocket light_test.mjs CASE SITE_DIR REPLAYS_DIR
 // drawn: the canvas, drawn by changed rectangles, equals the page converted whole after every
-// frame of a recorded game, across a palette change; so does the view it is smoothed from. offline: the service worker keeps the
-// build: a second visit fetches no program or data file, the page starts and plays with the
-// server gone, and a rebuilt folder served again replaces the kept files.
+// frame of a recorded game, across a palette change; so does the view it is smoothed from.
+// offline: the service worker keeps the build: a second visit fetches no program or data file,
+// the page starts and plays with the server gone, and a rebuilt folder served again replaces the
+// kept files.
 import { spawn } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -105,10 +106,8 @@ const cases = {
     writeFileSync(join(dir, 'game.rec'), readFileSync(join(replaysDir, 'recorded_real_game.script')));
     // A window where the page is smoothed to a scale that is not whole: it is drawn at scale 2
     // into a second canvas, a frame's changed rectangles at a time.
-    const page = await browser.open('about:blank');
-    await page.send('Emulation.setDeviceMetricsOverride',
-                    { width: 1366, height: 657, deviceScaleFactor: 1, mobile: false });
-    await page.send('Page.navigate', { url: `${url}index.html?playback=game.rec` });
+    const page = await browser.open(`${url}index.html?playback=game.rec`,
+                                    { width: 1366, height: 657 });
     await page.waitFor("window.snoff && snoff.phase !== 'loading'", 30000, 'the game loaded');
     // After every frame: the canvas against the page converted whole, and every fourth frame the
     // second canvas against the first, each pixel a 2x2 block. Past pass 2000 four colours of the

@@ -24,9 +24,7 @@ const phones = {
 const pageUp = "window.snoff && !['loading', 'starting'].includes(snoff.phase)";
 
 async function openPage(browser, url, viewport) {
-  const page = await browser.open('about:blank');
-  await page.emulate(viewport);
-  await page.send('Page.navigate', { url });
+  const page = await browser.open(url, viewport);
   await page.waitFor(pageUp, 30000, 'the title');
   return page;
 }

@@ -208,10 +208,7 @@ const cases = {
 
   // At scale 2 the page fills a 1280x960 canvas, and the pointer over it is in page pixels.
   async pointer(browser, url) {
-    const page = await browser.open('about:blank');
-    await page.send('Emulation.setDeviceMetricsOverride',
-                    { width: 1400, height: 1000, deviceScaleFactor: 1, mobile: false });
-    await page.send('Page.navigate', { url: `${url}index.html?trace=1` });
+    const page = await browser.open(`${url}index.html?trace=1`, { width: 1400, height: 1000 });
     await page.waitFor(pageUp, 30000, 'the title');
     await page.click(700, 500);
     await page.waitFor('snoff.pass && snoff.pass() > 100', 30000, '100 passes');
